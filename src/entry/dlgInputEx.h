@@ -15,6 +15,7 @@
 #include "input/FieldOwner.h"
 #include "platform/db/Recordset.h"
 #include "records/EntryWindow.h"
+#include "services/EditStamp.h"
 
 class GridModel;
 class GridView;
@@ -350,6 +351,12 @@ private:
     // The write of steps 12 to 15 in one transaction; false (nothing written) with saveError_ set.
     bool writeRecord(long lngOperType, bool rewrite);
     bool writeRow(long lngOperType, bool rewrite, clsDbAdo& db);
+    // The stored row as the window read it (the columns its fields write): a save over another user's
+    // change since is refused, and the record offered again as stored.
+    StoredRowRef storedRef(long id) const;
+    void rereadStoredPrint(long id);
+    // After a refused save: tells why, and shows the stored record again when the user asks to.
+    void tellSaveRefused();
     void restoreAutoCodes(const QHash<QString, QString>& codes);
     void elasticEntry(bool save);
     // The size that shows the whole form with its tabs and command row (pixels).
@@ -372,6 +379,8 @@ private:
     QStringList buttonKeys_;
     QHash<QString, QString> autoCodes_; // field key (lower case) -> the code GetAutoCode gave
     QString saveError_;
+    StoredPrint storedPrint_;
+    bool changedByOther_ = false; // the last save met another user's change
     QVariant storedPwd_; // the row's password before the fields were moved into it
     bool unloaded_ = false;
     bool loadedOnce_ = false;

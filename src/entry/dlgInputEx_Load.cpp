@@ -93,12 +93,29 @@ bool dlgInputEx::SerialControls(bool bLoad, long& lngOperType) {
             setFieldText(QStringLiteral("DelDate"), Today().toString(QStringLiteral("yyyy-MM-dd")));
         LoadPwdFields(mAdoRs.get());
         applyColumnLimits();
+        const bool adding = lngOperType == 2 || lngOperType == 8;
+        rereadStoredPrint(adding || !hasRow(mAdoRs.get()) ? 0 : long(Val(mAdoRs->Fields(QStringLiteral("ID")))));
         return true;
     } catch (const VbError& e) {
         Err::Set(e.Number, e.Description);
         WriteErrLog(WhoOf(this), QStringLiteral("SerialControls"), QStringLiteral("|"), e.Description);
     }
     return false;
+}
+
+StoredRowRef dlgInputEx::storedRef(long id) const {
+    StoredRowRef ref;
+    ref.Table = mstrTableName;
+    ref.ID = id;
+    if (mCtrlItems)
+        for (ControlItem* item : *mCtrlItems)
+            if (!IsSkipField(item->FieldName)) ref.Columns << item->FieldName;
+    return ref;
+}
+
+void dlgInputEx::rereadStoredPrint(long id) {
+    storedPrint_ = {};
+    if (clsDbAdo* db = dataDb(); db && id > 0) storedPrint_ = TakeStoredPrint(*db, storedRef(id));
 }
 
 void dlgInputEx::LoadGroupList(ControlItem& group, bool atLoad) {

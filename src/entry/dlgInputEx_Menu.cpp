@@ -187,6 +187,7 @@ void dlgInputEx::ProcAudit(long lngFlag) {
         case MarkOutcome::Done: break;
         }
         mlngCheckFlag = lngFlag;
+        rereadStoredPrint(mlngID);
         lblFlag->setText(lngFlag == 1 ? QStringLiteral("已审核") : QStringLiteral("未审核"));
         MsgBox(lngFlag == 1 ? QStringLiteral("单据审核成功！") : QStringLiteral("单据反审核成功！"), vbInformation);
         ResumeNext([&] {
@@ -226,6 +227,7 @@ void dlgInputEx::ProcExec(long lngFlag) {
         case MarkOutcome::Failed: MsgBox(QStringLiteral("无法完成此操作"), vbExclamation); break;
         case MarkOutcome::Done:
             mlngFlagE = lngFlag;
+            rereadStoredPrint(mlngID);
             lblExec->setText(lngFlag == 1 ? QStringLiteral("已执行") : QStringLiteral("未执行"));
             MsgBox(lngFlag == 1 ? QStringLiteral("单据执行成功！") : QStringLiteral("单据反执行成功！"), vbInformation);
             break;

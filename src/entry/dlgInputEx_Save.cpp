@@ -112,7 +112,7 @@ bool dlgInputEx::SaveData(bool bClose) {
             pointer.Start();
             long edit = 3;
             if (!writeRecord(edit, true)) {
-                MsgBox(QStringLiteral("记录没有保存！") + u'\n' + saveError_, vbExclamation);
+                tellSaveRefused();
                 return false;
             }
             long row = 0;
@@ -154,7 +154,7 @@ bool dlgInputEx::SaveData(bool bClose) {
         }
         pointer.Start();
         if (!SerialControls(false, mlngOperType)) {
-            MsgBox(QStringLiteral("记录没有保存！") + u'\n' + saveError_, vbExclamation);
+            tellSaveRefused();
             return false;
         }
         long row = 0;
@@ -207,7 +207,12 @@ bool dlgInputEx::writeRecord(long lngOperType, bool rewrite) {
             autoCodes_.insert(key.toLower(), code);
         }
     }
+    changedByOther_ = false;
     if (ok) ok = writeRow(lngOperType, rewrite, *db);
+    if (ok && db == gDbData.get() && !StampStoredRow(*db, mstrTableName, mlngID)) {
+        ok = false;
+        saveError_ = db->ErrText();
+    }
     if (ok && mlngGridTypeC > 0) ok = EntryHooks::SaveProp(*this, saveError_);
     if (ok && db == gDbData.get()) {
         const bool noRecord = mlngGridType == 4077 || mlngGridType == 4106;
@@ -225,6 +230,7 @@ bool dlgInputEx::writeRecord(long lngOperType, bool rewrite) {
         if (!ok) saveError_ = tx.Error();
     }
     if (ok) {
+        rereadStoredPrint(mlngID);
         EntryHooks::AfterSaveCommitted(*this);
         if (db != gDbData.get()) {
             const bool noRecord = mlngGridType == 4077 || mlngGridType == 4106;
@@ -239,6 +245,7 @@ bool dlgInputEx::writeRecord(long lngOperType, bool rewrite) {
     autoCodes_ = codesBefore;
     for (auto it = textsBefore.cbegin(); it != textsBefore.cend(); ++it)
         if (field(it.key())) setFieldText(it.key(), it.value());
+    if (changedByOther_) return false;
     // The log names the record and the statement that failed, when one did.
     const QString failed = db ? FailedStatement(*db) : QString();
     WriteErrLog(WhoOf(this), QStringLiteral("SerialControls"),
@@ -249,6 +256,24 @@ bool dlgInputEx::writeRecord(long lngOperType, bool rewrite) {
     // user reads them in ours.
     saveError_ = DbFailureForUser(saveError_);
     return false;
+}
+
+void dlgInputEx::tellSaveRefused() {
+    if (!changedByOther_) {
+        MsgBox(QStringLiteral("记录没有保存！") + u'\n' + saveError_, vbExclamation);
+        return;
+    }
+    if (MsgBox(ChangedSinceReadQuestion(saveError_), vbYesNo | vbExclamation) != vbYes) return;
+    // The record as stored now, in place of what was typed.
+    const long id = mlngID > 0 ? mlngID : long(Val(mAdoRs ? mAdoRs->Fields(QStringLiteral("ID")) : QVariant()));
+    clsDbAdo* db = dataDb();
+    RecordsetPtr rs = db ? db->OpenRsParams(QStringLiteral("Select * From ") + mstrTableName + QStringLiteral(" Where ID=?"), {qint32(id)})
+                         : nullptr;
+    if (!rs || rs->Eof()) return;
+    mAdoRs = rs;
+    long oper = mlngOperType;
+    SerialControls(true, oper);
+    mblnChanged = false;
 }
 
 bool dlgInputEx::writeRow(long lngOperType, bool rewrite, clsDbAdo& db) {
@@ -275,6 +300,12 @@ bool dlgInputEx::writeRow(long lngOperType, bool rewrite, clsDbAdo& db) {
         rs = db.OpenRs(QStringLiteral("Select * From ") + mstrTableName + QStringLiteral(" Where ID=") + QString::number(id));
         if (!rs || rs->Eof()) {
             saveError_ = rs ? QStringLiteral("该记录已被其他用户删除（窗口中的内容仍然保留）") : db.ErrText();
+            return false;
+        }
+        // Read under the save's lock: another user's save met first is not written over.
+        if (const QString changed = ChangedSinceRead(db, storedRef(id), storedPrint_, QStringLiteral("该记录")); !changed.isEmpty()) {
+            saveError_ = changed;
+            changedByOther_ = true;
             return false;
         }
         mlngID = id;

@@ -19,6 +19,7 @@
 #include "io/dlgImpData.h"
 #include "platform/db/Recordset.h"
 #include "platform/ui/PickOwner.h"
+#include "services/EditStamp.h"
 #include "services/clsFee.h"
 #include "vouchers/OrderPopupMenu.h"
 
@@ -106,6 +107,8 @@ public:
     bool mbChanged = false;
     long mlngOperType = 0;
     std::shared_ptr<clsOrder> mcOrderOld;
+    // The stored voucher as shown: a save over what another user stored since is refused.
+    StoredPrint mStoredPrint;
     long mlngOrderID = 0;
     bool mbSaved = false;
     bool mbImported = false;
@@ -334,6 +337,12 @@ public:
     // 0 first, 1 previous, 2 next, 3 last stored voucher of the type the user may see.
     // quiet: nothing to step to shows no box (the voucher just deleted was the last one).
     void FindOrder(long lngDirection, bool quiet = false);
+    // Shows the stored voucher of that number as it is stored now (navigation, a reload after a refused save).
+    void ShowStoredOrder(const QString& code);
+    // The stored header and lines the voucher's print covers.
+    StoredRowRef StoredRef() const;
+    // After the window's own writes (save, audit, execution, completion, flow) the print is what is stored.
+    void RereadStoredPrint();
     void ProcOK();
     // Whether the last ProcOrder stored (or deleted, voided, started) what it set out to.
     bool mbOperDone = false;

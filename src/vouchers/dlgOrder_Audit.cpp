@@ -89,6 +89,7 @@ void dlgOrder::ProcAudit(long lFlag) {
             MsgBox(QStringLiteral("单据反审核成功！"), vbInformation);
         }
         mbChanged = false;
+        RereadStoredPrint();
         {
             const RefreshAfterStore refreshing;
             NotifyStored();
@@ -130,6 +131,7 @@ static void execOrRef(dlgOrder& w, OrderMark mark, long lFlag) {
             // Taking the mark back leaves the lock as it is.
             MsgBox(exec ? QStringLiteral("单据反执行成功！") : QStringLiteral("单据反引用成功！"), vbInformation);
         }
+        w.RereadStoredPrint();
         {
             const RefreshAfterStore refreshing;
             w.NotifyStored();
@@ -202,6 +204,7 @@ void dlgOrder::ProcFinish(long lFlag) {
         // The record follows the stored row only once it was written.
         if (!mcOrder->mcSCD) mcOrder->mcSCD = std::make_shared<QObject>();
         mcOrder->mcSCD->setProperty("FlagFinish", qlonglong(lFlag));
+        RereadStoredPrint();
         SetOperMenuState(tbrTop[0], mlngOrderType, *mcOrder);
         UpdateToolbarState();
     });
@@ -309,17 +312,33 @@ void dlgOrder::SaveAuthInfo() {
             if (!text) return;
             decision = *text;
         }
-        // The voucher, its lines and the flow step are stored together or not at all.
+        // The voucher, its lines and the flow step are stored together or not at all; a decision is a save
+        // of the voucher too, never over what another user stored since it was shown.
+        QString changed;
         {
             clsDbAdo& db = *gDbData;
             DbTransaction tx(&db);
             if (!tx.Open()) return;
-            if (!EditOrder(*mcOrder) || !SaveProp(*mcOrder, grdPage->grid())) return;
-            // The flow's record is the voucher; mlngID stays the voucher kind's, under which the closing
-            // window stores its settings and position.
-            if (!SaveAuthInfoOne(mstrCaption, mcOrder->FlowID, mlngGridType, mstrTable, mcOrder->ID, decision, QString(), QString()))
+            QString why;
+            if (mcOrder->ID != 0 && HoldStoredOrder(*mcOrder, &why) != StoredOrder::Stored) {
+                tx.Rollback();
+                MsgBox(why, vbExclamation);
                 return;
-            if (!tx.Commit()) return;
+            }
+            changed = ChangedSinceRead(db, StoredRef(), mStoredPrint, QStringLiteral("该单据"));
+            if (changed.isEmpty()) {
+                if (!EditOrder(*mcOrder) || !SaveProp(*mcOrder, grdPage->grid())) return;
+                // The flow's record is the voucher; mlngID stays the voucher kind's, under which the closing
+                // window stores its settings and position.
+                if (!SaveAuthInfoOne(mstrCaption, mcOrder->FlowID, mlngGridType, mstrTable, mcOrder->ID, decision, QString(),
+                                     QString()))
+                    return;
+                if (!StampStoredRow(db, mstrTable, mcOrder->ID) || !tx.Commit()) return;
+            }
+        }
+        if (!changed.isEmpty()) {
+            if (MsgBox(ChangedSinceReadQuestion(changed), vbYesNo | vbExclamation) == vbYes) ShowStoredOrder(mcOrder->Code);
+            return;
         }
         mbChanged = false;
         if (OrderListWindow* list = FindOrderListWindow(mfrmParent)) {

@@ -137,6 +137,25 @@ bool hsSamePrice(double now, double billed) { return billed == 0 || std::abs(now
 
 // A command that changes an existing bill only shows a settled one. Settling again is the checkout of
 // the settlement itself (a settled or on-account one), which is not refused here.
+namespace {
+
+// The bill windows that change a bill already stored (consumption, deposit, checkout, merge, split, room
+// change and the like), not those that open or book one.
+bool editsStoredBill(long msgID) {
+    switch (msgID) {
+    case 1164:
+    case 1165:
+    case 1166:
+    case 1167:
+    case 1168:
+    case 1171:
+    case 1173: return true;
+    default: return false;
+    }
+}
+
+} // namespace
+
 QString dlgOrder::hotelSettledBy() const {
     if (!mcHotelSrc) return QString();
     switch (mlngMsgID) {
@@ -331,6 +350,18 @@ bool dlgOrder::SaveOrderEx() {
     try {
         clsDbAdo* db = HotelDb::OpenDb();
         HotelDb::Tx tx(db);
+        // A bill another workstation saved since it was shown here is not written over (the server holds
+        // its row until this save ends; a file's writers wait for each other already).
+        const StoredRowRef stored = StoredRef();
+        const bool storedBill = editsStoredBill(mlngMsgID) && stored.ID != 0;
+        if (storedBill) {
+            if (db->DBType == 1)
+                HotelDb::Query(db, QStringLiteral("Select ID From ") + HotelDb::PlainName(mstrTable) + QStringLiteral(" Where ID=? For Update"),
+                               {qlonglong(stored.ID)});
+            if (const QString changed = ChangedSinceRead(*db, stored, mStoredPrint, QStringLiteral("该账单")); !changed.isEmpty())
+                throw HotelRefusal{changed + QStringLiteral("，您的修改没有保存。请重新打开该账单。")};
+            if (!StampStoredRow(*db, mstrTable, stored.ID)) Err::Raise(5, db->ErrText());
+        }
         switch (mlngMsgID) {
         case 1164:
         case 1173:
@@ -403,6 +434,7 @@ bool dlgOrder::SaveOrderEx() {
     txtCode->setText(mcHotel->BillCode);
     mbChanged = false;
     mbSaved = true;
+    RereadStoredPrint();
     return true;
 }
 

@@ -125,8 +125,13 @@ void dlgOrder::Form_Load() {
         // The operations menu by type (follow-up vouchers, production commands) before the state decides.
         if (!mbHotel) SetOperMenu(tbrTop[0], mlngOrderType);
         InitDynamicControl();
-        if (mbHotel) InitHotelUI();
-        else LoadOrder();
+        if (mbHotel) {
+            InitHotelUI();
+            // The bill as shown: a save over what another workstation stored since is refused.
+            RereadStoredPrint();
+        } else {
+            LoadOrder();
+        }
         if (!mbHotel && mcOrder) SetOperMenuState(tbrTop[0], mlngOrderType, *mcOrder);
         UpdateToolbarState();
         readSettings();

@@ -102,25 +102,30 @@ void dlgOrder::FindOrder(long lngDirection, bool quiet) {
                    vbExclamation);
             return;
         }
-        auto o = std::make_shared<clsOrder>();
-        o->Code = CStr(rs->Fields(QStringLiteral("Code")));
+        const QString code = CStr(rs->Fields(QStringLiteral("Code")));
         rs->Close();
-        o->SetOrderType(mlngOrderType);
-        o->InOutType = mlngInOutType;
-        mcOrder = o;
-        mlngOperType = 3;
-        RecordsetPtr found;
-        if (GetOrderInfo(*mcOrder, mlngOrderType, found)) ReadFinishMark(found);
-        LoadUIFromOrder(mcOrder);
-        if (!mbHotel) SetOperMenuState(tbrTop[0], mlngOrderType, *mcOrder);
-        // The menu state hides the button of most kinds; the window's own rules show it again, as at load.
-        UpdateToolbarState();
-        mbChanged = false;
+        ShowStoredOrder(code);
     } catch (const VbError& e) {
         Err::Set(e.Number, e.Description);
         WriteErrLog(WhoOf(this), QStringLiteral("FindOrder"), QStringLiteral("cOrder"), e.Description);
         Err::Clear();
     }
+}
+
+void dlgOrder::ShowStoredOrder(const QString& code) {
+    auto o = std::make_shared<clsOrder>();
+    o->Code = code;
+    o->SetOrderType(mlngOrderType);
+    o->InOutType = mlngInOutType;
+    mcOrder = o;
+    mlngOperType = 3;
+    RecordsetPtr found;
+    if (GetOrderInfo(*mcOrder, mlngOrderType, found)) ReadFinishMark(found);
+    LoadUIFromOrder(mcOrder);
+    if (!mbHotel) SetOperMenuState(tbrTop[0], mlngOrderType, *mcOrder);
+    // The menu state hides the button of most kinds; the window's own rules show it again, as at load.
+    UpdateToolbarState();
+    mbChanged = false;
 }
 
 void dlgOrder::tbrTop_ButtonClick(int bar, const QString& key) {

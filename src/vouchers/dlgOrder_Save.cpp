@@ -451,7 +451,7 @@ bool dlgOrder::ProcSaveOrder(bool bAddNew) {
                         }
                         if (!AddOrder(*mcOrder)) {
                             failure = db.ErrText();
-                        } else if (SaveProp(*mcOrder, g) && tx.Commit()) {
+                        } else if (SaveProp(*mcOrder, g) && StampStoredRow(db, mstrTable, mcOrder->ID) && tx.Commit()) {
                             stored = true;
                         } else {
                             failure = db.ErrText();
@@ -474,6 +474,7 @@ bool dlgOrder::ProcSaveOrder(bool bAddNew) {
                        vbExclamation);
                 return false;
             }
+            RereadStoredPrint();
             // The stored row holds the number from now on; one drawn again meanwhile is given back.
             ReleaseOrderCode(mlngOrderType, mcOrder->Code);
             if (oldCode != mcOrder->Code) ReleaseOrderCode(mlngOrderType, oldCode);
@@ -576,7 +577,7 @@ void dlgOrder::ProcOrder(long lOper, bool bCheckHeader) {
             if (bCheckHeader && !CheckOrderHeader(*mcOrder)) return;
             clsDbAdo& db = orderDb();
             SavedLineIDs lineIDs(g);
-            bool stored = false, gone = false;
+            bool stored = false, gone = false, changed = false;
             QString failure, statement;
             mbStoring = true;
             {
@@ -589,6 +590,12 @@ void dlgOrder::ProcOrder(long lOper, bool bCheckHeader) {
                     case StoredOrder::Stored: break;
                     case StoredOrder::Gone: gone = true; Err::Raise(-1, why);
                     case StoredOrder::Failed: Err::Raise(-1, why);
+                    }
+                    // So is another user's save: what the window shows no longer is the stored voucher.
+                    why = ChangedSinceRead(db, StoredRef(), mStoredPrint, QStringLiteral("该单据"));
+                    if (!why.isEmpty()) {
+                        changed = true;
+                        Err::Raise(-1, why);
                     }
                     GridModel old;
                     const bool goodsStock = mlngPropType == 1 && t > 10;
@@ -603,19 +610,27 @@ void dlgOrder::ProcOrder(long lOper, bool bCheckHeader) {
                     if (!SaveProp(*mcOrder, g)) Err::Raise(-1, QStringLiteral("SaveProp"));
                     // Goods the grid no longer holds, and warehouses the voucher left, are counted again.
                     if (goodsStock) RebuildStockOfLinesLeft(storedHeader, &old, *mcOrder, g);
+                    if (!StampStoredRow(db, mstrTable, mcOrder->ID)) raiseDb(db);
                     if (!tx.Commit()) raiseDb(db);
                     stored = true;
                 } catch (const VbError& e) {
-                    if (!gone) statement = FailedStatement(db);
+                    const bool told = gone || changed;
+                    if (!told) statement = FailedStatement(db);
                     // A step's own word ("SaveProp") hides a lost server under it, which the box must name:
                     // else the outage notice follows as a second box.
-                    failure = !gone && TellsServerLink(db.ErrText()) ? db.ErrText() : e.Description;
+                    failure = !told && TellsServerLink(db.ErrText()) ? db.ErrText() : e.Description;
                     tx.Rollback();
                 }
             }
             mbStoring = false;
+            if (stored) RereadStoredPrint();
             if (!stored) {
                 lineIDs.Restore();
+                if (changed) {
+                    // The other user's save stays; the window shows it again only when asked to.
+                    if (MsgBox(ChangedSinceReadQuestion(failure), vbYesNo | vbExclamation) == vbYes) ShowStoredOrder(mcOrder->Code);
+                    return;
+                }
                 if (gone) {
                     WriteErrLog(WhoOf(this), QStringLiteral("ProcOrder"), statement + QStringLiteral(" (Code=") + mcOrder->Code + u')',
                                 failure);

@@ -78,10 +78,29 @@ bool dlgOrder::LoadUIFromOrder(std::shared_ptr<clsOrder>& cOrder) {
     lblFlagF->setText(l.FlagF);
 
     mcOrderOld = std::make_shared<clsOrder>(mcOrder ? mcOrder->Clone() : o.Clone());
+    RereadStoredPrint();
     LoadOrderToControls(mCtrlItems.get(), &o);
     LoadProp(o, grdPage->grid());
     LoadAttachments();
     return false;
+}
+
+StoredRowRef dlgOrder::StoredRef() const {
+    StoredRowRef ref;
+    ref.Table = mstrTable;
+    // A bill is the row the window was opened on, with its consumption lines.
+    ref.ID = mbHotel ? (mcHotelSrc ? mcHotelSrc->ID : 0) : mcOrder ? mcOrder->ID : 0;
+    if (mlngGridTypeC > 0 && !mstrTableC.isEmpty()) {
+        ref.LineTable = mstrTableC;
+        ref.LineKey = QStringLiteral("BillCode");
+        ref.LineValue = mbHotel ? (mcHotelSrc ? mcHotelSrc->BillCode : QString()) : mcOrder ? mcOrder->Code : QString();
+    }
+    return ref;
+}
+
+void dlgOrder::RereadStoredPrint() {
+    const StoredRowRef ref = StoredRef();
+    mStoredPrint = ref.ID != 0 && gDbData ? TakeStoredPrint(*gDbData, ref) : StoredPrint{};
 }
 
 void dlgOrder::ShowSFKLabel(const clsOrder& o) {

@@ -9,6 +9,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
+#include <QToolBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -955,6 +957,52 @@ TEST_P(EntryWindowTest, TheCallersListShowsTheSavedRow) {
     EXPECT_EQ(grid.TextMatrix(row, grid.ColIndex(QStringLiteral("Name"))), QStringLiteral("癸"));
     EXPECT_EQ(grid.TextMatrix(row, grid.ColIndex(QStringLiteral("Code"))), QStringLiteral("ZC20240008"));
     EXPECT_EQ(grid.TextMatrix(row, grid.ColIndex(QStringLiteral("GroupName"))), QStringLiteral("机器设备"));
+}
+
+// A left click on the window's 确定, as the mouse gives it.
+void ClickOK(dlgInputEx& win) {
+    QWidget* b = win.tbrTop->widgetForAction(win.Button(QStringLiteral("OK")));
+    ASSERT_TRUE(b && b->isVisible() && b->isEnabled());
+    const QPoint at = b->rect().center();
+    QMouseEvent press(QEvent::MouseButtonPress, at, b->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(b, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, b->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(b, &release);
+}
+
+// Two people on one asset card, one after the other: the second 确定 is refused, naming who saved the card
+// and when, and writes nothing over the first save; 否 keeps what was typed, 是 shows the card as stored, and
+// 确定 after that goes through.
+TEST_P(EntryWindowTest, ASaveOverAnotherUsersSaveIsRefusedAndOffersTheStoredRecord) {
+    ScopedEnv clock("LANXU_NOW", "2026-12-18 10:20:30");
+    Open(3, 1);
+    std::unique_ptr<dlgInputEx> second = std::move(w);
+    Open(3, 1);
+    Set(QStringLiteral("Name"), QStringLiteral("先存的名"));
+    MsgBoxSeam::ClearLog();
+    ClickOK(*w);
+    EXPECT_TRUE(Texts().isEmpty()) << Texts().join(u'\n').toStdString();
+    ASSERT_EQ(Col(1, "Name").toString(), QStringLiteral("先存的名"));
+
+    std::swap(w, second);
+    Set(QStringLiteral("Name"), QStringLiteral("后存的名"));
+    const QString refused = QStringLiteral("该记录在您打开之后已被【Admin】于2026-12-18 10:20:30修改，您的修改没有保存。\r"
+                                           "是否重新载入？（选“否”，窗口中的内容仍然保留）");
+    for (const char* answer : {"No", "Yes"}) {
+        MsgBoxSeam::ClearLog();
+        MsgBoxSeam::Script({QString::fromLatin1(answer)});
+        ClickOK(*w);
+        EXPECT_EQ(Texts(), QStringList{refused}) << answer;
+        EXPECT_EQ(Col(1, "Name").toString(), QStringLiteral("先存的名")) << answer;
+        EXPECT_TRUE(w->isVisible()) << answer;
+    }
+    EXPECT_EQ(T(QStringLiteral("Name")), QStringLiteral("先存的名"));
+    Set(QStringLiteral("Name"), QStringLiteral("后存的名"));
+    MsgBoxSeam::ClearLog();
+    ClickOK(*w);
+    EXPECT_TRUE(Texts().isEmpty()) << Texts().join(u'\n').toStdString();
+    EXPECT_EQ(Col(1, "Name").toString(), QStringLiteral("后存的名"));
+    second.reset();
 }
 
 } // namespace

@@ -879,6 +879,46 @@ TEST_P(HotelSave, ConsumptionQuantitiesAreTypedIntoTheLines) {
     EXPECT_EQ(figures, QStringList()) << figures.join(u'\n').toStdString();
 }
 
+// Two workstations on one bill's consumption: the later save is refused, naming who saved the bill and
+// when, and writes nothing over the first; the bill opened again takes it.
+TEST_P(HotelSave, AConsumptionSavedOverAnotherWorkstationsIsRefused) {
+    Exec(QStringLiteral("Insert Into Pub_CJB (ID, GroupID, Code, Name, SalePrice, MtlType) Values (1, 0, 'G1', '红酒', 8, 0)"));
+    AllowZeroKC = 1;
+    Unit("Hotel", 1, "101", 1, 700, 30, 500, "B1");
+    Exec(QStringLiteral("Insert Into Hotel_BKKD (ID, BillCode, Code, RZState, YJMoney) Values (1, 'B1', '101', '正在消费', 500)"));
+    Line(1, "B1", "G1", 8, "红酒");
+    const QString sum = QStringLiteral("Select Sum(Amount) From Hotel_XFMX Where BillCode='B1' And CLCode='G1'");
+    auto add = [&](double n) {
+        std::shared_ptr<clsMtl> goods = GetMtlFromDBByCode(QStringLiteral("G1"), 2, QString(), QStringLiteral("Code"));
+        ASSERT_TRUE(goods);
+        goods->SetAmount(n);
+        w->InsertMtl(goods.get(), true);
+    };
+    OpenBill(1164, Board("Hotel", "101"), 21);
+    std::unique_ptr<dlgOrder> other = std::move(w);
+    OpenBill(1164, Board("Hotel", "101"), 21);
+    const double before = Num(sum);
+    add(2);
+    ASSERT_TRUE(w->ProcSaveOrder(false)) << Texts().join(u'|').toStdString();
+    ASSERT_EQ(Num(sum), before + 2);
+
+    std::swap(w, other);
+    add(3);
+    MsgBoxSeam::ClearLog();
+    EXPECT_FALSE(w->ProcSaveOrder(false));
+    EXPECT_EQ(Texts(), QStringList{QStringLiteral("该账单在您打开之后已被【Ann】于2024-05-20 10:00:00修改，您的修改没有保存。请重新打开该账单。")});
+    EXPECT_EQ(Num(sum), before + 2);
+    w->close();
+    other->close();
+    OpenBill(1164, Board("Hotel", "101"), 21);
+    add(3);
+    EXPECT_TRUE(w->ProcSaveOrder(false)) << Texts().join(u'|').toStdString();
+    EXPECT_EQ(Num(sum), before + 5);
+    QStringList figures;
+    ASSERT_TRUE(ReconcileVoucherFigures(figures));
+    EXPECT_EQ(figures, QStringList()) << figures.join(u'\n').toStdString();
+}
+
 // A settled bill is shown, never changed, by every window that would change a bill (the consumption, the
 // deposit, the room change, the edit, the checkout of the bill itself), and their loads write nothing;
 // settling its settlement again is what changes it. Reconcile names a settlement, or a settled bill,

@@ -8,10 +8,16 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QDir>
+#include <QProcess>
 #include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QToolBar>
 
 #include "goods/MtlRow.h"
 #include "goods/clsMtl.h"
+#include "support/ProbeFixture.h"
+#include "vouchers/OrderReconcile.h"
 #include "vouchers/OrderWindowFixture.h"
 
 namespace {
@@ -76,6 +82,36 @@ protected:
         auto* editor = qobject_cast<QLineEdit*>(w->grdPage->Editor());
         if (editor) Type(editor, text.mid(1));
         return editor;
+    }
+    // The stock row the ledger keeps for a goods in a warehouse.
+    double Stock(const char* ck, const char* code) {
+        return Val(CStr(Scalar(QStringLiteral("Select Sum(Amount) From JXC_CKCJB Where CKName='%1' And CLCode='%2'")
+                                   .arg(QString::fromUtf8(ck), QString::fromUtf8(code)))));
+    }
+    // SH001's line stands in the warehouse's stock, as its own save would have left it.
+    void StockOfSH001() {
+        Exec(QStringLiteral("Update JXC_IOCKCJB Set CKName='W1' Where BillCode='SH001'"));
+        Exec(QStringLiteral("Insert Into JXC_CKCJB (ID, CKName, CLCode, Amount) Values (1, 'W1', 'G1', 2)"));
+    }
+    // A left click on a toolbar button, as the mouse gives it.
+    void ClickButton(const char* key) {
+        QAction* a = w->Button(0, QString::fromLatin1(key));
+        ASSERT_TRUE(a) << key;
+        QWidget* b = w->tbrTop[0]->widgetForAction(a);
+        ASSERT_TRUE(b && b->isVisible() && b->isEnabled()) << key;
+        const QPoint at = b->rect().center();
+        QMouseEvent press(QEvent::MouseButtonPress, at, b->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(b, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, b->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(b, &release);
+    }
+    // A quantity typed into the first line and taken by Tab.
+    void TypeAmount(const QString& text) {
+        QLineEdit* editor = TypeInto(G()->FixedRows(), Col("Amount"), text);
+        ASSERT_TRUE(editor);
+        editor->selectAll();
+        Type(editor, text);
+        Key(editor, Qt::Key_Tab);
     }
     // 退出, Esc in the field the user is in, the window's ×.
     void CloseBy(const QString& way, QWidget* in) {
@@ -303,6 +339,102 @@ TEST_P(OrderTypingTest, AGoodsCodeIsReadWithoutTheBlanksAroundIt) {
     EXPECT_EQ(GetRowMtl(*G(), lines)->Code, QStringLiteral("G1"));
 }
 
+// Two people on one stored receipt, one after the other: the second save is refused, naming who saved it
+// and when, and writes nothing over the first; 否 keeps what was typed, 是 shows the voucher as stored, and
+// a save after that goes through.
+TEST_P(OrderTypingTest, ASaveOverAnotherUsersSaveIsRefusedAndOffersTheStoredVoucher) {
+    ScopedEnv clock("LANXU_NOW", "2026-12-18 10:20:30");
+    StockOfSH001();
+    Open(QStringLiteral("SH001"), 31);
+    std::unique_ptr<dlgOrder> second = std::move(w);
+    Open(QStringLiteral("SH001"), 31);
+    TypeAmount(QStringLiteral("40"));
+    MsgBoxSeam::ClearLog();
+    ClickButton("Save");
+    EXPECT_EQ(Boxes(), QStringList{QStringLiteral("保存或修改单据成功！")});
+    ASSERT_EQ(StoredAmount(), 40);
+    // The first program saves again: its own save is no other user's.
+    TypeAmount(QStringLiteral("41"));
+    ClickButton("Save");
+    EXPECT_EQ(Boxes(), QStringList{QStringLiteral("保存或修改单据成功！")});
+    ASSERT_EQ(StoredAmount(), 41);
+
+    std::swap(w, second);
+    TypeAmount(QStringLiteral("50"));
+    const QString refused = QStringLiteral("该单据在您打开之后已被【Admin】于2026-12-18 10:20:30修改，您的修改没有保存。\r"
+                                           "是否重新载入？（选“否”，窗口中的内容仍然保留）");
+    for (const char* answer : {"No", "Yes"}) {
+        MsgBoxSeam::Script({QString::fromLatin1(answer)});
+        ClickButton("Save");
+        EXPECT_EQ(Boxes(), QStringList{refused}) << answer;
+        EXPECT_EQ(StoredAmount(), 41) << answer;
+        EXPECT_EQ(Stock("W1", "G1"), 41) << answer;
+    }
+    // 是 showed the stored voucher; the next save is over what it shows.
+    EXPECT_EQ(Val(G()->TextMatrix(G()->FixedRows(), Col("Amount"))), 41);
+    EXPECT_FALSE(w->mbChanged);
+    TypeAmount(QStringLiteral("50"));
+    ClickButton("Save");
+    EXPECT_EQ(Boxes(), QStringList{QStringLiteral("保存或修改单据成功！")});
+    EXPECT_EQ(StoredAmount(), 50);
+    EXPECT_EQ(Stock("W1", "G1"), 50);
+    QStringList figures;
+    ASSERT_TRUE(ReconcileVoucherFigures(figures));
+    EXPECT_TRUE(figures.isEmpty()) << figures.join(u'\n').toStdString();
+    second->close();
+}
+
 DB_ENGINES(OrderTypingTest);
+
+class OrderTwoProgramsTest : public ProbeOn<OrderTypingTest> {};
+
+// Two programs opened on one receipt save it at once: one save is stored, the other is refused and writes
+// nothing; two new receipts saved at once are both stored.
+TEST_P(OrderTwoProgramsTest, TwoSavesOfOneVoucherAtOnceStoreOneAndTellTheOther) {
+    StockOfSH001();
+    QTemporaryDir meet;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LANXU_HOME"), inst.path());
+    env.insert(QStringLiteral("LANXU_CONFIG"), cfg.path());
+    env.insert(QStringLiteral("LANXU_MSGBOX_ANSWERS"), QStringLiteral("No,No,No"));
+    auto both = [&](const QString& dir, const QStringList& a, const QStringList& b) {
+        QProcess pa, pb;
+        pa.setProcessEnvironment(env);
+        pb.setProcessEnvironment(env);
+        pa.start(BinDir() + QStringLiteral("/probe"), Target() + a + QStringList{QStringLiteral("barrier=") + dir + QStringLiteral(",2"),
+                                                                                   QStringLiteral("button=Save")});
+        pb.start(BinDir() + QStringLiteral("/probe"), Target() + b + QStringList{QStringLiteral("barrier=") + dir + QStringLiteral(",2"),
+                                                                                   QStringLiteral("button=Save")});
+        EXPECT_TRUE(pa.waitForFinished(120000));
+        EXPECT_TRUE(pb.waitForFinished(120000));
+        return QStringList{QString::fromUtf8(pa.readAllStandardOutput()), QString::fromUtf8(pb.readAllStandardOutput())};
+    };
+    ASSERT_TRUE(QDir(meet.path()).mkpath(QStringLiteral("edit")));
+    const QStringList told = both(meet.filePath(QStringLiteral("edit")),
+                                  {QStringLiteral("order"), QStringLiteral("31"), QStringLiteral("SH001"), QStringLiteral("cell=1,Amount,20")},
+                                  {QStringLiteral("order"), QStringLiteral("31"), QStringLiteral("SH001"), QStringLiteral("cell=1,Amount,30")});
+    const int saved = int(told[0].contains(QStringLiteral("保存或修改单据成功！"))) + int(told[1].contains(QStringLiteral("保存或修改单据成功！")));
+    const int refused = int(told[0].contains(QStringLiteral("在您打开之后已被【Admin】"))) + int(told[1].contains(QStringLiteral("在您打开之后已被【Admin】")));
+    EXPECT_EQ(saved, 1) << told.join(u'\n').toStdString();
+    EXPECT_EQ(refused, 1) << told.join(u'\n').toStdString();
+    const double stored = StoredAmount();
+    EXPECT_TRUE(stored == 20 || stored == 30) << stored;
+    EXPECT_EQ(told[stored == 20 ? 0 : 1].contains(QStringLiteral("保存或修改单据成功！")), true) << "the stored value is the saver's";
+    EXPECT_EQ(Stock("W1", "G1"), stored);
+
+    ASSERT_TRUE(QDir(meet.path()).mkpath(QStringLiteral("new")));
+    const QStringList added = both(meet.filePath(QStringLiteral("new")),
+                                   {QStringLiteral("order"), QStringLiteral("31"), QStringLiteral("field=Vender=供方"),
+                                    QStringLiteral("field=InCK=W1"), QStringLiteral("line=G1,1")},
+                                   {QStringLiteral("order"), QStringLiteral("31"), QStringLiteral("field=Vender=供方"),
+                                    QStringLiteral("field=InCK=W1"), QStringLiteral("line=G1,2")});
+    EXPECT_EQ(Val(CStr(Scalar(QStringLiteral("Select Count(*) From JXC_IOCK Where OrderType=31")))), 3) << added.join(u'\n').toStdString();
+    EXPECT_EQ(Stock("W1", "G1"), stored + 3);
+    QStringList figures;
+    ASSERT_TRUE(ReconcileVoucherFigures(figures));
+    EXPECT_TRUE(figures.isEmpty()) << figures.join(u'\n').toStdString();
+}
+
+DB_ENGINES(OrderTwoProgramsTest);
 
 } // namespace

@@ -196,7 +196,7 @@ int cmdOrder(Ctx& c) {
     const QString use = QStringLiteral(
         "order ID [CODE|-] [--oper N] [--modal] [--see N] [--msgid N] [--owner] [check=NAME=0|1]... "
         "[insert=CODE] [add=CODE] [replace=CODE] [setmtl=CODE] [row=N] [cell=N,KEY,TEXT] [canedit=N,KEY] [fee=KEY]... "
-        "[field=KEY=TEXT] [date=yyyy-MM-dd] [line=CODE,QTY[,PRICE]] [button=KEY] [discard] "
+        "[field=KEY=TEXT] [date=yyyy-MM-dd] [line=CODE,QTY[,PRICE]] [button=KEY] [discard] [barrier=DIR,N] "
         "[enter=KEY] [keys=KEY=TEXT] [click=KEY[=TEXT]] [up=KEY] [down=KEY] [pick=CODE,TEXT,ID] "
         "[select=N,...] [key=NAME] [cmd=ID[,CAPTION]] [update=ID] [press=N,KEY[,button]] "
         "[remark=TEXT] [bycol=KEY,VALUE] [sep=TEXT] [file=N] [rel=CODE:TYPE,...] [relline=CODE,TYPE,CLCODE,ID] "

@@ -4,7 +4,12 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateEdit>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QThread>
 #include <QToolBar>
 
 #include "Probe.h"
@@ -25,7 +30,7 @@ void ProbeOrderList::LoadOrderToGridByRow(std::shared_ptr<clsOrder>& cOrder, lon
 
 bool orderSaveIsAction(const QString& a) {
     static const QStringList names{QStringLiteral("field"), QStringLiteral("date"), QStringLiteral("line"),
-                                   QStringLiteral("button")};
+                                   QStringLiteral("button"), QStringLiteral("barrier")};
     return a == QLatin1String("discard") || (a.contains(u'=') && names.contains(a.section(u'=', 0, 0)));
 }
 
@@ -43,6 +48,18 @@ bool osTypeCell(GridModel* g, int row, const QString& key, const QString& text) 
 } // namespace
 
 bool orderSaveAction(dlgOrder& w, const QString& name, const QString& value) {
+    if (name == QLatin1String("barrier")) {
+        // Two programs on one voucher meet here: each leaves its mark and goes on once N marks stand.
+        const QString dir = value.section(u',', 0, 0);
+        const int n = value.section(u',', 1).toInt();
+        QFile mark(dir + QStringLiteral("/") + QString::number(QCoreApplication::applicationPid()));
+        mark.open(QIODevice::WriteOnly);
+        mark.close();
+        QElapsedTimer waited;
+        waited.start();
+        while (QDir(dir).entryList(QDir::Files).size() < n && waited.elapsed() < 60000) QThread::msleep(20);
+        return true;
+    }
     if (name == QLatin1String("discard")) {
         w.mbChanged = false;
         return true;
