@@ -690,6 +690,45 @@ TEST_P(DeprRunTest, AWholeLifeIsBookedInCentsAndEndsAtTheResidualExactly) {
     }
 }
 
+// Every method over lives of half a year to five years, residual 0 as 12 000 at 5 %: the run books the whole of
+// value less residual by the life's last month, that month included, and nothing after it.
+TEST_P(DeprRunTest, EveryMethodAndLifeEndsAtTheResidualInItsLastMonth) {
+    const char* methods[] = {"平均年限法", "年数总和法", "双倍差额法"};
+    const double lives[] = {0.5, 1, 1.5, 2, 5};
+    const double residuals[] = {0, 600};
+    int id = 100;
+    for (const char* method : methods)
+        for (double years : lives)
+            for (double residual : residuals)
+                Exec(QStringLiteral("Insert Into EquipMent (ID, Code, Name, OriginValue, EndValue, JRate, UseYears, ZJType, "
+                                    "ZJMethod, BeginDate, DelFlag) Values (%1, 'T%1', 'T%1', 12000, %2, %3, %4, 1, '%5', "
+                                    "'2026-01-10', 0)")
+                         .arg(id++)
+                         .arg(residual)
+                         .arg(residual / 120)
+                         .arg(years)
+                         .arg(QString::fromUtf8(method)));
+    for (int k = 2026 * 12 + 1; k <= 2031 * 12 + 1; ++k) ASSERT_TRUE(Run(k / 12, k % 12 + 1, QStringLiteral("Code Like 'T%'")).ok) << k;
+    id = 100;
+    for (const char* method : methods)
+        for (double years : lives)
+            for (double residual : residuals) {
+                SCOPED_TRACE(std::string(method) + " " + std::to_string(years) + " " + std::to_string(residual));
+                const long life = std::lround(years * 12);
+                const QString of = QStringLiteral("Equip_ZJDetail Where ObjID=%1 And ").arg(id);
+                // The life's last month books, and every month after it books nothing.
+                const long lastKey = 2026 * 12 + life; // February 2026 is the first month
+                EXPECT_GT(Num(QStringLiteral("Select CurMonthZJVal From ") + of + QStringLiteral("ZJYear*12+ZJMonth-1=%1").arg(lastKey)), 0);
+                EXPECT_EQ(Num(QStringLiteral("Select Count(*) From ") + of + QStringLiteral("ZJYear*12+ZJMonth-1>%1 And CurMonthZJVal<>0").arg(lastKey)), 0);
+                EXPECT_NEAR(Num(QStringLiteral("Select CurVal From ") + of + QStringLiteral("ZJYear*12+ZJMonth-1=%1").arg(lastKey)), residual, 1e-6);
+                EXPECT_NEAR(Num(QStringLiteral("Select SumZJVal From EquipMent Where ID=%1").arg(id)), 12000 - residual, 1e-6);
+                ++id;
+            }
+    QStringList lines;
+    ASSERT_TRUE(ReconcileAssetFigures(lines));
+    EXPECT_EQ(lines, ShortLife());
+}
+
 // What a card carried in is its depreciation up to its first booked month, more or less than its method would
 // have made (3 420 for 12 months of 18 000 over 5 years): the 48 months left depreciate what is left, and the
 // life ends at its residual value in its 60th month, neither early nor with a jump.
