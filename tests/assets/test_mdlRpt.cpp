@@ -355,8 +355,8 @@ TEST_P(DeprRunTest, ACardInItsFlowWaitsForItAndACardDroppedIsNamed) {
         {1, "等待办理", "通过", false, false},      // passed the first of two steps
         {2, "未提交/未通过", "未通过", false, false}, // sent back
         {3, "办理审结", "通过", true, true},
-        {4, "未提交/未通过", "", true, false},      // saved, never submitted
-        {7, nullptr, nullptr, true, false},         // stored without a state
+        {4, "未提交/未通过", "", true, true},       // saved, never submitted, booked before the flow
+        {7, nullptr, nullptr, true, true},          // stored without a state, booked before the flow
     };
     auto setStates = [&] {
         for (const auto& c : states)
@@ -374,15 +374,14 @@ TEST_P(DeprRunTest, ACardInItsFlowWaitsForItAndACardDroppedIsNamed) {
     ASSERT_TRUE(ReconcileAssetFigures(lines));
     EXPECT_EQ(lines, ShortLife());
 
-    // A flow set for the card: only a concluded card is an asset to book, in the run, in the month it would
-    // ask for and in the analyses; the months booked before it for the others are named.
+    // A flow set for the card: a concluded card is an asset to book, and so is one booked before the flow that
+    // never entered it, in the run, in the month it would ask for and in the analyses.
     {
         DbTransaction tx(&db);
         Exec(QStringLiteral("Insert Into OA_FlowList (ID, Name, OrderNo, DBID, UserListPerm) Values (31, '卡片审批', 1, 5101, 'Admin')"));
         lines.clear();
         ASSERT_TRUE(ReconcileAssetFigures(lines));
-        EXPECT_EQ(lines, ShortLife() + (QStringList{QStringLiteral("booked without approval\tA4\t2024-02\tflow 未提交/未通过"),
-                                      QStringLiteral("booked without approval\tA7\t2024-02\tflow never submitted")}));
+        EXPECT_EQ(lines, ShortLife());
         const ZJRunResult march = EquipZJFOfMonth(db, 2024, 3, cond = QStringLiteral("ID In (1,2,3,4,7)"));
         ASSERT_TRUE(march.ok);
         for (const auto& c : states)
@@ -395,7 +394,8 @@ TEST_P(DeprRunTest, ACardInItsFlowWaitsForItAndACardDroppedIsNamed) {
         ASSERT_TRUE(rs);
         QStringList shown;
         for (; !rs->Eof(); rs->MoveNext()) shown << rs->Fields(QStringLiteral("Code")).toString();
-        EXPECT_EQ(shown, QStringList{QStringLiteral("A3")}); // the other cards of the register were never submitted
+        // the other cards of the register were never booked nor submitted
+        EXPECT_EQ(shown, (QStringList{QStringLiteral("A3"), QStringLiteral("A4"), QStringLiteral("A7")}));
         tx.Rollback();
     }
 
@@ -410,6 +410,44 @@ TEST_P(DeprRunTest, ACardInItsFlowWaitsForItAndACardDroppedIsNamed) {
         << ZJRunSummary(again).toStdString();
     EXPECT_EQ(Count(QStringLiteral("Equip_ZJDetail Where ObjID=3")), 0);
     ExpectTotalsMatchDetails();
+}
+
+// An account set whose cards were booked before a flow for the card's kind was set: the next run books them, the
+// analyses of the months booked show them, and reconcile names only a month booked once the card was waiting.
+TEST_P(DeprRunTest, CardsBookedBeforeACardFlowKeepTheirMonths) {
+    Exec(QStringLiteral("Update EquipMent Set AuthStatus='未提交/未通过', AuthResult='' Where ID=1"));
+    for (long m : {1, 2}) ASSERT_TRUE(Run(2024, m, QStringLiteral("ID In (1,3,7)")).ok) << m;
+    Exec(QStringLiteral("Insert Into OA_FlowList (ID, Name, OrderNo, DBID, UserListPerm) Values (31, '卡片审批', 1, 5101, 'Admin')"));
+    // Saved under the flow and never submitted; A3 submitted in March and waiting.
+    Exec(QStringLiteral("Update EquipMent Set AuthStatus='未提交/未通过', AuthResult='' Where ID=2"));
+    Exec(QStringLiteral("Update EquipMent Set AuthStatus='等待办理', AuthResult='', FlowSDate=#2024-03-05# Where ID=3"));
+    QStringList lines;
+    ASSERT_TRUE(ReconcileAssetFigures(lines));
+    EXPECT_EQ(lines, ShortLife());
+
+    const ZJRunResult march = Run(2024, 3, QStringLiteral("ID In (1,2,3,7)"));
+    ASSERT_TRUE(march.ok);
+    EXPECT_FALSE(ZJRunSummary(march).startsWith(QStringLiteral("2024年3月没有需要计提折旧的资产。"))) << ZJRunSummary(march).toStdString();
+    for (const auto& [id, booked] : std::vector<std::pair<int, long>>{{1, 1}, {2, 0}, {3, 0}, {7, 1}})
+        EXPECT_EQ(Count(QStringLiteral("Equip_ZJDetail Where ZJMonth=3 And ObjID=%1").arg(id)), booked) << id;
+
+    // The booked months of January and February, per card and per department, the waiting card's included.
+    RecordsetPtr rs;
+    QString filter;
+    AnlyEquipZJF(rs, nullptr, QStringLiteral("2024-01-01"), QStringLiteral("2024-02-29"), filter, 0, 0);
+    ASSERT_TRUE(rs);
+    QStringList shown;
+    for (; !rs->Eof(); rs->MoveNext()) shown << rs->Fields(QStringLiteral("Code")).toString();
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("A1"), QStringLiteral("A3"), QStringLiteral("A7")}));
+    AnlyEquipZJF(rs, nullptr, QStringLiteral("2024-01-01"), QStringLiteral("2024-02-29"), filter = QString(), 1, 0);
+    ASSERT_TRUE(rs);
+    EXPECT_GT(rs->RecordCount(), 0);
+
+    // Waiting since February: the February month was booked while it waited, January before.
+    Exec(QStringLiteral("Update EquipMent Set FlowSDate=#2024-02-10# Where ID=3"));
+    lines.clear();
+    ASSERT_TRUE(ReconcileAssetFigures(lines));
+    EXPECT_EQ(lines, ShortLife() + QStringList{QStringLiteral("booked without approval\tA3\t2024-02\tflow 等待办理")});
 }
 
 // A card scrapped on 02-20 is depreciated for February and not after, whichever was typed first: the scrap,
