@@ -498,8 +498,12 @@ ZJRunResult EquipZJFOfMonth(clsDbAdo& db, long lngYear, long lngMonth, QString& 
             // That is its depreciation up to the month before its first booked one, whatever its method would have
             // made of those months: the rest of the life depreciates what is left, in the method's proportions,
             // as after a change of its values, and ends at the residual value with the life.
+            // The first month booked fixes where the carried months end: an earlier month run later is one of them
+            // and is not booked again, so the months booked stay as they were.
+            if (beyond >= 0.005 && zjf.ChangeMonth == 0 && withMonths && lngYear * 12 + lngMonth < long(sumAt(kFirst)))
+                continue;
             if (beyond >= 0.005 && zjf.ChangeMonth == 0) {
-                const long first = withMonths ? std::min(lngYear * 12 + lngMonth, long(sumAt(kFirst))) : lngYear * 12 + lngMonth;
+                const long first = withMonths ? long(sumAt(kFirst)) : lngYear * 12 + lngMonth;
                 zjf.ChangeMonth = first - 2;
                 zjf.ChangeLjZjVal = beyond;
                 zjf.Calc();

@@ -323,7 +323,7 @@ TEST_P(DeprRunTest, ReconcileNamesDepreciationThatDisagrees) {
         const char* named; // the start of a line that must be printed
     } cases[] = {
         {"Update EquipMent Set SumZJVal=100 Where ID=1", "depreciation\tA1\tstored 100\tbooked months 380"},
-        {"Update Equip_ZJDetail Set LjZjVal=LjZjVal+1 Where ObjID=2 And ZJMonth=1", "depreciation month\tA2\t2024-01\tstored "},
+        {"Update Equip_ZJDetail Set LjZjVal=LjZjVal+1 Where ObjID=1 And ZJMonth=1", "depreciation month\tA1\t2024-01\tstored "},
         {"Update EquipMent Set OriginValue=99999 Where ID=1", "changed without change row\tA1\t2024-02\tvalue booked 12000\tcard 99999"},
         {"Update EquipMent Set BeginDate=#2023-05-10# Where ID=1", "changed without change row\tA1\t2024-02\tstart booked 2023-01-10\tcard 2023-05-10"},
         {"Delete From EquipMent Where ID=3", "Equip_ZJDetail\t"},
@@ -796,6 +796,34 @@ TEST_P(DeprRunTest, ACardThatCarriedInDepreciationEndsWithItsLife) {
                              c.first);
         ++id;
     }
+    QStringList lines;
+    ASSERT_TRUE(ReconcileAssetFigures(lines));
+    EXPECT_EQ(lines, ShortLife());
+}
+
+// What an imported card carried covers the months before its first booked one: running earlier months again
+// (a gap the run asked for, say) books none of them, and the months booked stay as they were, to the cent.
+TEST_P(DeprRunTest, RunningEarlierMonthsAgainLeavesAnImportedCardsMonths) {
+    Exec(QStringLiteral("Insert Into EquipMent (ID, Code, Name, OriginValue, EndValue, JRate, UseYears, ZJType, ZJMethod, "
+                        "BeginDate, DelFlag, SumZJVal) Values (40, 'IM01', 'IM01', 18000, 900, 5, 5, 1, '平均年限法', "
+                        "'2025-12-10', 0, 2000)"));
+    const QString cond = QStringLiteral("Code='IM01'");
+    const auto months = [&] {
+        QStringList out;
+        RecordsetPtr rs = db.OpenRs(QStringLiteral("Select ZJYear, ZJMonth, CurMonthZJVal, LjZjVal From Equip_ZJDetail "
+                                                   "Where ObjID=40 Order By ZJYear, ZJMonth"));
+        for (; rs && !rs->Eof(); rs->MoveNext())
+            out << QStringLiteral("%1-%2 %3 %4").arg(rs->FieldText(0), rs->FieldText(1)).arg(rs->Fields(2).toDouble(), 0, 'f', 2)
+                       .arg(rs->Fields(3).toDouble(), 0, 'f', 2);
+        return out;
+    };
+    for (long m : {1, 2, 3}) ASSERT_TRUE(Run(2027, m, cond).ok) << m;
+    const QStringList booked = months();
+    ASSERT_EQ(booked.size(), 3);
+    const double total = Num(QStringLiteral("Select SumZJVal From EquipMent Where ID=40"));
+    for (long k = 2026 * 12 + 10; k <= 2027 * 12 + 2; ++k) ASSERT_TRUE(Run(k / 12, k % 12 + 1, cond).ok) << k;
+    EXPECT_EQ(months(), booked);
+    EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select SumZJVal From EquipMent Where ID=40")), total);
     QStringList lines;
     ASSERT_TRUE(ReconcileAssetFigures(lines));
     EXPECT_EQ(lines, ShortLife());
