@@ -123,6 +123,16 @@ protected:
         QFile f(ErrLogPath());
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
     }
+    // The codes the per-asset depreciation analysis shows for a period, and the rows of its form.
+    static QStringList AnalysedCodes(const QString& begin, const QString& end, long form = 0, long* rows = nullptr) {
+        RecordsetPtr rs;
+        QString filter;
+        AnlyEquipZJF(rs, nullptr, begin, end, filter, form, 0);
+        QStringList shown;
+        if (rows) *rows = rs ? long(rs->RecordCount()) : -1;
+        for (; form == 0 && rs && !rs->Eof(); rs->MoveNext()) shown << rs->Fields(QStringLiteral("Code")).toString();
+        return shown;
+    }
     // The period dialog answered: year and month typed, then OK (or Cancel).
     void AnswerDialog(const QString& year, const QString& month, bool ok = true) {
         mdlRptSeam::RunModal() = [=](QDialog* d) {
@@ -388,14 +398,9 @@ TEST_P(DeprRunTest, ACardInItsFlowWaitsForItAndACardDroppedIsNamed) {
             EXPECT_EQ(Count(QStringLiteral("Equip_ZJDetail Where ZJMonth=3 And ObjID=%1").arg(c.id)), c.bookedUnderFlow ? 1 : 0)
                 << c.id;
         EXPECT_EQ(ZJFirstMissingMonth(db, 2024, 4, QStringLiteral("ID In (4,7)")).year, 0);
-        RecordsetPtr rs;
-        QString filter;
-        AnlyEquipZJF(rs, nullptr, QStringLiteral("2024-02-01"), QStringLiteral("2024-03-31"), filter, 0, 0);
-        ASSERT_TRUE(rs);
-        QStringList shown;
-        for (; !rs->Eof(); rs->MoveNext()) shown << rs->Fields(QStringLiteral("Code")).toString();
         // the other cards of the register were never booked nor submitted
-        EXPECT_EQ(shown, (QStringList{QStringLiteral("A3"), QStringLiteral("A4"), QStringLiteral("A7")}));
+        EXPECT_EQ(AnalysedCodes(QStringLiteral("2024-02-01"), QStringLiteral("2024-03-31")),
+                  (QStringList{QStringLiteral("A3"), QStringLiteral("A4"), QStringLiteral("A7")}));
         tx.Rollback();
     }
 
@@ -432,16 +437,11 @@ TEST_P(DeprRunTest, CardsBookedBeforeACardFlowKeepTheirMonths) {
         EXPECT_EQ(Count(QStringLiteral("Equip_ZJDetail Where ZJMonth=3 And ObjID=%1").arg(id)), booked) << id;
 
     // The booked months of January and February, per card and per department, the waiting card's included.
-    RecordsetPtr rs;
-    QString filter;
-    AnlyEquipZJF(rs, nullptr, QStringLiteral("2024-01-01"), QStringLiteral("2024-02-29"), filter, 0, 0);
-    ASSERT_TRUE(rs);
-    QStringList shown;
-    for (; !rs->Eof(); rs->MoveNext()) shown << rs->Fields(QStringLiteral("Code")).toString();
-    EXPECT_EQ(shown, (QStringList{QStringLiteral("A1"), QStringLiteral("A3"), QStringLiteral("A7")}));
-    AnlyEquipZJF(rs, nullptr, QStringLiteral("2024-01-01"), QStringLiteral("2024-02-29"), filter = QString(), 1, 0);
-    ASSERT_TRUE(rs);
-    EXPECT_GT(rs->RecordCount(), 0);
+    EXPECT_EQ(AnalysedCodes(QStringLiteral("2024-01-01"), QStringLiteral("2024-02-29")),
+              (QStringList{QStringLiteral("A1"), QStringLiteral("A3"), QStringLiteral("A7")}));
+    long departments = 0;
+    AnalysedCodes(QStringLiteral("2024-01-01"), QStringLiteral("2024-02-29"), 1, &departments);
+    EXPECT_GT(departments, 0);
 
     // Waiting since February: the February month was booked while it waited, January before.
     Exec(QStringLiteral("Update EquipMent Set FlowSDate=#2024-02-10# Where ID=3"));

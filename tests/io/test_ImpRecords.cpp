@@ -73,6 +73,16 @@ protected:
         sub ? imp.ProcImpProp() : imp.ProcInsDataEx();
         return imp;
     }
+    // The asset list's import window on a CSV file, groups matched by name.
+    static dlgImpData* openAssetImport(GridModel& list, const QString& csv) {
+        listGrid(list, QStringLiteral("Code"));
+        auto* d = new dlgImpData;
+        d->Init(nullptr, 0, 5101, QStringLiteral("equip_group"), QStringLiteral("EquipMent"), &list, QStringLiteral("资产"), 0);
+        d->show();
+        OpenCsvInImpWindow(d, csv);
+        d->chk[dlgImpData::AutoGroup]->setChecked(true);
+        return d;
+    }
     // An opener's list: a heading row and one keyed column.
     static void listGrid(GridModel& l, const QString& key) {
         l.SetCols(2);
@@ -774,12 +784,7 @@ TEST_P(ImpRecordsTest, TheWindowImportsACsvOfAssetsAndRefusesCommandsWhileItRuns
                 QStringLiteral("WzdFile"), QStringLiteral("RecentFile"));
     UseIniFile(dir.filePath(QStringLiteral("Config.ini")));
     GridModel list;
-    listGrid(list, QStringLiteral("Code"));
-    auto* d = new dlgImpData;
-    d->Init(nullptr, 0, 5101, QStringLiteral("equip_group"), QStringLiteral("EquipMent"), &list, QStringLiteral("资产"), 0);
-    d->show();
-    OpenCsvInImpWindow(d, csv);
-    d->chk[dlgImpData::AutoGroup]->setChecked(true);
+    dlgImpData* d = openAssetImport(list, csv);
     int runs = 0, pumped = 0;
     const ImpDataEntries saved = ImpEntries();
     ImpEntries().RecordImport = [&](dlgImpData& w) {
@@ -842,12 +847,7 @@ TEST_P(ImpRecordsTest, TheMergeImportAddsANewCodeAndCountsWhatItDid) {
         f.write(text);
         f.close();
         GridModel list;
-        listGrid(list, QStringLiteral("Code"));
-        auto* d = new dlgImpData;
-        d->Init(nullptr, 0, 5101, QStringLiteral("equip_group"), QStringLiteral("EquipMent"), &list, QStringLiteral("资产"), 0);
-        d->show();
-        OpenCsvInImpWindow(d, csv);
-        d->chk[dlgImpData::AutoGroup]->setChecked(true);
+        dlgImpData* d = openAssetImport(list, csv);
         click(d->chk[dlgImpData::ImpCol]);
         ASSERT_TRUE(d->chk[dlgImpData::ImpCol]->isChecked());
         MsgBoxSeam::ClearLog();
