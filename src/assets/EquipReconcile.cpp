@@ -115,21 +115,24 @@ bool cardValues(clsDbAdo& db, QStringList& lines) {
     return true;
 }
 
-// Booked months of a card that, under a flow for the card's kind, stands unconcluded: never submitted, waiting
-// or sent back. The run takes only what AssetCardBookable takes.
+// Booked months of a card waiting in its flow or sent back by it, from the month it entered the flow: the run
+// takes no such card. Months booked before it entered are history, as are those of a card that never did.
 bool bookedWithoutApproval(clsDbAdo& db, QStringList& lines) {
-    if (!KindNeedsAuth(5101)) return true;
     RecordsetPtr rs = db.OpenRs(QStringLiteral(
-        "Select E.Code, D.ZJYear, D.ZJMonth, E.AuthStatus From EquipMent E Inner Join Equip_ZJDetail D On D.ObjID=E.ID "
-        "Where E.ID In (Select ID From EquipMent Where Not (") + AssetCardBookable() +
-                                QStringLiteral(")) Order By E.ID, D.ZJYear, D.ZJMonth"));
+        "Select E.Code, D.ZJYear, D.ZJMonth, E.AuthStatus, E.FlowSDate From EquipMent E Inner Join Equip_ZJDetail D On "
+        "D.ObjID=E.ID Where Coalesce(E.AuthStatus,'')='等待办理' Or Coalesce(E.AuthResult,'')='未通过' "
+        "Order By E.ID, D.ZJYear, D.ZJMonth"));
     if (!rs) return false;
     for (; !rs->Eof(); rs->MoveNext()) {
-        const QString state = rs->FieldText(3);
+        const long year = long(Val(CStr(rs->Fields(1)))), month = long(Val(CStr(rs->Fields(2))));
+        const QVariant entered = rs->Fields(4);
+        if (!entered.isNull() && IsDate(entered)) {
+            const QDate at = CDate(entered).date();
+            if (year * 12 + month < long(at.year()) * 12 + at.month()) continue;
+        }
         lines << QStringLiteral("booked without approval\t") + rs->FieldText(0) + u'\t' +
-                     QStringLiteral("%1-%2").arg(long(Val(CStr(rs->Fields(1)))), 4, 10, QLatin1Char('0'))
-                         .arg(long(Val(CStr(rs->Fields(2)))), 2, 10, QLatin1Char('0')) +
-                     QStringLiteral("\tflow ") + (state.isEmpty() ? QStringLiteral("never submitted") : state);
+                     QStringLiteral("%1-%2").arg(year, 4, 10, QLatin1Char('0')).arg(month, 2, 10, QLatin1Char('0')) +
+                     QStringLiteral("\tflow ") + rs->FieldText(3);
     }
     return true;
 }

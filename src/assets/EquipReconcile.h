@@ -11,8 +11,8 @@
 //   "changed without change row<TAB>CODE<TAB>YYYY-MM<TAB>value booked X<TAB>card Y" when a card's value is not
 //     the one its last booked month was booked with and no recorded change of 原值 gave it, and "…<TAB>start booked
 //     DATE<TAB>card DATE" when its start moved after months were booked from it,
-//   "booked without approval<TAB>CODE<TAB>YYYY-MM<TAB>flow STATE" for a booked month of a card that, under a flow
-//     for the card's kind, stands unconcluded (STATE "never submitted" for an empty one),
+//   "booked without approval<TAB>CODE<TAB>YYYY-MM<TAB>flow STATE" for a month, from the one a card entered its
+//     flow, that is booked while the card waits in the flow or was sent back by it,
 //   "net value below residual<TAB>CODE<TAB>net X<TAB>residual Y" for a card whose value less its 累计折旧 is
 //     below its residual value or below zero,
 //   "TABLE<TAB>ID<TAB>no asset|no period|no document" for a row whose asset (on the register or kept as

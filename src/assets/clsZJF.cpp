@@ -128,17 +128,23 @@ void clsZJF::Calc() {
         }
         CurVal = OriginValue - LjZjVal;
     } else if (method == QStringLiteral("年数总和法") && UseYears >= 1) {
-        if (years > 0) {
-            const long k = years;
+        // A year weighs what is left of the life; a last year cut short by the life weighs its months only, so
+        // the weights of a life that is no whole number of years still share the whole base (whole years: SumYear).
+        const long lastYear = (UseMonths + 11) / 12;
+        const auto monthsOf = [&](long j) { return double(std::min(12L, UseMonths - 12 * (j - 1))); };
+        double weights = 0;
+        for (long j = 1; j <= lastYear; ++j) weights += (UseYears - j + 1) * monthsOf(j) / 12;
+        if (used > 0) {
+            const long k = std::min((used + 11) / 12, lastYear);
             const long taken = used - 12 * (k - 1);
-            YearZJRate = (UseYears - k + 1) / SumYear;
+            YearZJRate = (UseYears - k + 1) / weights;
             MonthZJRate = YearZJRate / 12;
             if (pastLife) {
                 LjZjVal = base;
             } else {
                 CurMonthZJVal = base * MonthZJRate;
                 double before = 0;
-                for (long j = 1; j < k; ++j) before += base * (UseYears - j + 1) / SumYear;
+                for (long j = 1; j < k; ++j) before += base * (UseYears - j + 1) * monthsOf(j) / 12 / weights;
                 LjZjVal = before + taken * CurMonthZJVal;
                 CurYearZJVal = yearMonths * CurMonthZJVal;
             }
@@ -167,21 +173,27 @@ void clsZJF::Calc() {
         if (pastLife) {
             LjZjVal = base;
         } else if (used > 0) {
-            const long k = years;
+            // The year in progress from the months used: SYYears, rounded at the end of a life that is no whole
+            // number of years, may fall short of it (a half-year life would book nothing).
+            const long k = (used + 11) / 12;
             const long taken = used - 12 * (k - 1);
-            // The last two years share what the declining years left above the residual value.
-            const long declining = long(Round(UseYears - 2));
+            // The years after the declining ones (two, or the whole of a shorter life) share what the declining
+            // years left above the residual value, so the life ends at it.
+            const long declining = std::max(0L, long(std::floor(UseYears - 2)));
+            const double lastYears = UseYears - declining;
             double leftAfterDeclining = OriginValue;
             for (long j = 1; j <= declining; ++j) leftAfterDeclining -= leftAfterDeclining * YearZJRate;
             double net = OriginValue, before = 0, amount = 0;
             for (long j = 1; j <= k; ++j) {
-                amount = UseYears - j >= 2 ? net * YearZJRate : (leftAfterDeclining - EndValue) / 2;
+                amount = j <= declining ? net * YearZJRate : (leftAfterDeclining - EndValue) / lastYears;
                 if (j < k) before += amount;
                 net -= amount;
             }
             CurMonthZJVal = amount / 12;
             LjZjVal = before + taken * CurMonthZJVal;
-            CurYearZJVal = UseYears - k >= 2 ? yearMonths * CurMonthZJVal : amount;
+            // A last year cut short by the life carries its months only.
+            const long monthsOfYear = std::min(12L, UseMonths - 12 * (k - 1));
+            CurYearZJVal = k <= declining ? yearMonths * CurMonthZJVal : monthsOfYear * CurMonthZJVal;
         }
         CurVal = OriginValue - LjZjVal;
     } else {

@@ -148,11 +148,32 @@ QString zjfCondition(const QString& strCondition, const QString& zjDate) {
 
 } // namespace
 
+namespace {
+
+const QString& zjfNotInFlow() {
+    static const QString c = QStringLiteral("Coalesce(AuthStatus,'')<>'等待办理' And Coalesce(AuthResult,'')<>'未通过'");
+    return c;
+}
+
+const QString& zjfHasBookedMonth() {
+    static const QString c = QStringLiteral("ID In (Select ObjID From Equip_ZJDetail)");
+    return c;
+}
+
+} // namespace
+
 QString AssetCardBookable() {
-    // Under a flow a card is an asset once its flow concluded; never submitted, it is no more one than a card
-    // waiting. Without a flow every card is, but one a flow once held that waits or was sent back.
-    if (KindNeedsAuth(5101)) return QStringLiteral("Coalesce(AuthStatus,'')='办理审结'");
-    return QStringLiteral("Coalesce(AuthStatus,'')<>'等待办理' And Coalesce(AuthResult,'')<>'未通过'");
+    // Without a flow every card is an asset to book, but one a flow once held that waits or was sent back.
+    if (!KindNeedsAuth(5101)) return zjfNotInFlow();
+    // Under a flow a card is one once its flow concluded. A card that never entered the flow and has a booked
+    // month was booked before the flow was set: it stays one. A card saved since and never submitted is not.
+    return QStringLiteral("(Coalesce(AuthStatus,'')='办理审结' Or (") + zjfNotInFlow() + QStringLiteral(" And ") +
+           zjfHasBookedMonth() + QStringLiteral("))");
+}
+
+QString AssetCardAnalysed() {
+    // A booked month is history: shown whatever the card's flow says today.
+    return u'(' + AssetCardBookable() + QStringLiteral(" Or ") + zjfHasBookedMonth() + u')';
 }
 
 ZJMonthGap ZJFirstMissingMonth(clsDbAdo& db, long lngYear, long lngMonth, const QString& strCondition) {
@@ -477,8 +498,12 @@ ZJRunResult EquipZJFOfMonth(clsDbAdo& db, long lngYear, long lngMonth, QString& 
             // That is its depreciation up to the month before its first booked one, whatever its method would have
             // made of those months: the rest of the life depreciates what is left, in the method's proportions,
             // as after a change of its values, and ends at the residual value with the life.
+            // The first month booked fixes where the carried months end: an earlier month run later is one of them
+            // and is not booked again, so the months booked stay as they were.
+            if (beyond >= 0.005 && zjf.ChangeMonth == 0 && withMonths && lngYear * 12 + lngMonth < long(sumAt(kFirst)))
+                continue;
             if (beyond >= 0.005 && zjf.ChangeMonth == 0) {
-                const long first = withMonths ? std::min(lngYear * 12 + lngMonth, long(sumAt(kFirst))) : lngYear * 12 + lngMonth;
+                const long first = withMonths ? long(sumAt(kFirst)) : lngYear * 12 + lngMonth;
                 zjf.ChangeMonth = first - 2;
                 zjf.ChangeLjZjVal = beyond;
                 zjf.Calc();
@@ -1391,7 +1416,7 @@ void AnlyEquipZJF(RecordsetPtr& rs, GridModel* grid, const QString& strBegin, co
     QString cond = Trim(strCondition);
     if (!cond.isEmpty() && Left(cond, 3).toLower() != QLatin1String("and")) cond = QStringLiteral(" And ") + cond;
     if (lngHideBF == 1) cond += QStringLiteral(" And DelFlag=0");
-    cond += zjfFlowConcluded();
+    cond += QStringLiteral(" And ") + AssetCardAnalysed();
     strCondition = cond;
 
     // The period's months as keys (year × 12 + month − 1): opening is what a card carried in for and booked in

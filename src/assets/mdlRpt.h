@@ -53,9 +53,12 @@ ZJRunResult AutoEquipZJF(const QString& strDate, QString& strCondition);
 // anything is written; a failing statement undoes the whole run, is logged and told to the user. A card
 // scrapped in the month is booked for it; a re-run of a later month drops what that month booked for it.
 ZJRunResult EquipZJFOfMonth(clsDbAdo& db, long lngYear, long lngMonth, QString& strCondition);
-// The cards the run books and the depreciation analyses count, as a condition on EquipMent: under a flow for the
-// card's kind only a concluded card; without one every card but one waiting in a flow or sent back by it.
+// The cards the run books, as a condition on EquipMent: under a flow for the card's kind a concluded card, or one
+// that never entered the flow and was booked before it was set; without one every card but one waiting in a
+// flow or sent back by it.
 QString AssetCardBookable();
+// The cards the depreciation analyses count: those the run books, and every card with a booked month.
+QString AssetCardAnalysed();
 // The first month before the given one that an asset the run would take has no booked row for (a card
 // without booked months from the month after its start, unless it came with depreciation of its own);
 // year 0 when the months before are booked, or for a period out of range.

@@ -33,6 +33,8 @@ namespace {
 const QString kWho = QStringLiteral("dlgImpData.");
 const QString kCancelled = QStringLiteral("。本次导入已取消，没有保存任何记录！");
 const QString kDone = QStringLiteral("条记录！对于重复记录系统会自动加上后缀字母");
+// Under merge a stored code takes the row's values: no suffix.
+const QString kDoneMerged = QStringLiteral("条记录！");
 // The match row is the first row under the headings, as the window's own messages call it.
 const QString kFixColumns = QStringLiteral("\n请在第一行为各列选择对应的字段，或把文件的列标题改成与列表的标题相同，再导入。");
 
@@ -204,7 +206,8 @@ struct ImpRecords::Plan {
         QList<ImpListEntry> list; // a closed drop-down list of the field
         int col = -1;
         Role role = Other;
-        QVariant fixed; // the header values of the consumption document
+        QVariant fixed;       // the header values of the consumption document
+        bool newOnly = false; // written by a row that adds a record, never by one that merges into a stored one
     };
     std::vector<Field> fields; // the fields written, in the table's column order
 };
@@ -307,7 +310,7 @@ void ImpRecords::run(bool sub) {
         bool written = true;
         if (sameName(f.name, "ID")) {
             f.role = Plan::Id, f.col = -1;
-            written = !merge;
+            f.newOnly = merge;
         } else if (sameName(f.name, "ObjID")) {
             f.role = Plan::ObjId, f.col = -1;
         } else if (sameName(f.name, "GroupID")) {
@@ -333,8 +336,9 @@ void ImpRecords::run(bool sub) {
             f.role = Plan::Header, f.fixed = QStringLiteral("会员消费");
         } else if (consumption && sameName(f.name, "OrderType")) {
             f.role = Plan::Header, f.fixed = 46;
-        } else if (!merge && tableRule.computed.contains(f.name, Qt::CaseInsensitive)) {
+        } else if (tableRule.computed.contains(f.name, Qt::CaseInsensitive)) {
             f.role = Plan::Other;
+            f.newOnly = merge;
         } else {
             written = false;
         }
@@ -346,7 +350,7 @@ void ImpRecords::run(bool sub) {
     for (int i = 0; i < rs->FieldCount(); ++i) {
         const QString name = rs->Field(i).Name;
         const ColumnRule r = rules.value(name.toLower());
-        if (merge || !r.notNull || r.hasDefault) continue;
+        if (!r.notNull || r.hasDefault) continue;
         bool written = false;
         for (const Plan::Field& f : plan.fields) written = written || f.index == i;
         if (!written) missing << name;
@@ -367,15 +371,16 @@ void ImpRecords::run(bool sub) {
             update = QStringLiteral("Update ") + in_.table + QStringLiteral(" Set ") + sets.join(u',') +
                      QStringLiteral(" Where ID=?");
     }
-    QString save;
+    // A row adds a record; under merge one whose code is stored updates that record instead.
+    const QString save = QStringLiteral("Insert Into ") + in_.table + QStringLiteral(" (") + names.join(u',') +
+                         QStringLiteral(") Values (") + marks.join(u',') + u')';
+    QString mergeSave;
     if (merge) {
         QStringList sets;
-        for (const QString& nm : names) sets << nm + QStringLiteral("=?");
-        save = QStringLiteral("Update ") + in_.table + QStringLiteral(" Set ") + sets.join(u',') +
-               QStringLiteral(" Where ID=?");
-    } else {
-        save = QStringLiteral("Insert Into ") + in_.table + QStringLiteral(" (") + names.join(u',') +
-               QStringLiteral(") Values (") + marks.join(u',') + u')';
+        for (const Plan::Field& f : plan.fields)
+            if (!f.newOnly) sets << f.name + QStringLiteral("=?");
+        mergeSave = QStringLiteral("Update ") + in_.table + QStringLiteral(" Set ") + sets.join(u',') +
+                    QStringLiteral(" Where ID=?");
     }
 
     // The group of a name: the first entry of that exact name. A file that names its rows' groups is taken
@@ -543,15 +548,20 @@ void ImpRecords::run(bool sub) {
     }
     // New records without a field their entry form requires would be blanks nobody can save again. A table
     // with a row rule of its own (the asset cards) checks its required values there, row by row.
-    if (!sub && !merge && !tableRule.start) {
+    // Under merge only a row that adds a record needs them: it is refused by the first one lacking.
+    QString lackingNew;
+    if (!sub && !tableRule.start) {
         QStringList lacking;
         for (const auto& [field, caption] : in_.required) {
             if (!tableFields.contains(field.toLower()) || sameName(field, "ID") || sameName(field, "ObjID") ||
                 sameName(field, "GroupID") || tableRule.computed.contains(field, Qt::CaseInsensitive))
                 continue;
-            if (colOf(field) < 0) lacking << QStringLiteral("【") + caption + QStringLiteral("】");
+            if (colOf(field) < 0) {
+                lacking << QStringLiteral("【") + caption + QStringLiteral("】");
+                if (lackingNew.isEmpty()) lackingNew = caption;
+            }
         }
-        if (!lacking.isEmpty()) {
+        if (!merge && !lacking.isEmpty()) {
             MsgBox(QStringLiteral("没有导入任何记录：必填的") + lacking.join(QString()) +
                        QStringLiteral("在文件中没有对应的列。") + unmatchedList + kFixColumns,
                    vbExclamation);
@@ -583,7 +593,8 @@ void ImpRecords::run(bool sub) {
     QSet<QString> codes = ownCodes ? storedCodes(*db, in_.table, goods ? &codeIDs : nullptr) : QSet<QString>();
     // Codes stored under a suffix, old → new, goods updated and rows the user passed over at the question,
     // for the closing message.
-    QStringList renamed, updated, passed;
+    QStringList renamed, updated, passed, added;
+    long mergedRows = 0;
     QList<long> updatedIDs;
     // Room for the file's codes at once: the set is not rebuilt as it grows.
     if (ownCodes) codes.reserve(codes.size() + n);
@@ -625,14 +636,16 @@ void ImpRecords::run(bool sub) {
                 failed(db->ErrText());
                 return;
             }
-            if (m->Eof()) {
-                pump();
-                continue;
-            }
-            mergeID = long(Val(m->Fields(0)));
+            // A code not stored yet is a merge into nothing: the row adds its record.
+            if (!m->Eof()) mergeID = long(Val(m->Fields(0)));
         }
-        if (!missing.isEmpty()) {
+        const bool adding = mergeID == 0;
+        if (adding && !missing.isEmpty()) {
             badRow(r, captionOf(missing.first(), -1), QStringLiteral("不能为空"));
+            return;
+        }
+        if (merge && adding && !lackingNew.isEmpty()) {
+            badRow(r, lackingNew, QStringLiteral("新增记录时不能为空"));
             return;
         }
         long parentID = in_.parentID;
@@ -723,7 +736,7 @@ void ImpRecords::run(bool sub) {
             }
             }
             if (declined) break;
-            if (const QString why = refuse(f, v); !why.isEmpty()) {
+            if (const QString why = adding || !f.newOnly ? refuse(f, v) : QString(); !why.isEmpty()) {
                 badRow(r, captionOf(f.name, f.col), why);
                 return;
             }
@@ -734,16 +747,19 @@ void ImpRecords::run(bool sub) {
             continue;
         }
         if (rowCheck) {
+            // A merge hands over only what it writes.
+            const auto handed = [&](size_t i) { return adding || !plan.fields[i].newOnly; };
             QVariantHash byName;
-            for (size_t i = 0; i < plan.fields.size(); ++i) byName.insert(plan.fields[i].name.toLower(), values[qsizetype(i)]);
-            const auto [field, why] = rowCheck(byName, !merge);
+            for (size_t i = 0; i < plan.fields.size(); ++i)
+                if (handed(i)) byName.insert(plan.fields[i].name.toLower(), values[qsizetype(i)]);
+            const auto [field, why] = rowCheck(byName, adding);
             if (!field.isEmpty()) {
                 badRow(r, captionOf(field, colOf(field)), why);
                 return;
             }
             for (size_t i = 0; i < plan.fields.size(); ++i) {
                 const Plan::Field& f = plan.fields[i];
-                if (f.role != Plan::Other) continue;
+                if (f.role != Plan::Other || !handed(i)) continue;
                 QVariant v = byName.value(f.name.toLower());
                 if (f.cls == 1 && !v.isNull()) v = number(f, v.toDouble());
                 if (const QString bad = refuse(f, v); !bad.isEmpty()) {
@@ -844,12 +860,16 @@ void ImpRecords::run(bool sub) {
         }
         // A record's own change road sees it as it was before the row and after.
         const std::function<std::pair<QString, QString>()> merged =
-            merge && tableRule.merge ? tableRule.merge(mergeID) : std::function<std::pair<QString, QString>()>{};
+            !adding && tableRule.merge ? tableRule.merge(mergeID) : std::function<std::pair<QString, QString>()>{};
         for (int attempt = 0;; ++attempt) {
-            if (merge) values << qlonglong(mergeID);
+            QVariantList params;
+            if (!adding) {
+                for (size_t i = 0; i < plan.fields.size(); ++i)
+                    if (!plan.fields[i].newOnly) params << values[qsizetype(i)];
+                params << qlonglong(mergeID);
+            }
             if (server) db->ExecSQL(QStringLiteral("SAVEPOINT imp_row"));
-            const bool saved = db->ExecSQLParams(save, values);
-            if (merge) values.removeLast();
+            const bool saved = db->ExecSQLParams(adding ? save : mergeSave, adding ? values : params);
             if (saved) {
                 if (server) db->ExecSQL(QStringLiteral("RELEASE SAVEPOINT imp_row"));
                 break;
@@ -871,7 +891,7 @@ void ImpRecords::run(bool sub) {
                 return;
             }
             // Someone else took the ID: a fresh one.
-            if (idAt >= 0 && attempt < 50) {
+            if (adding && idAt >= 0 && attempt < 50) {
                 const RecordsetPtr taken = db->OpenRsParams(
                     QStringLiteral("Select ID From ") + in_.table + QStringLiteral(" Where ID=?"), {qlonglong(nextID)});
                 if (taken && !taken->Eof()) {
@@ -903,7 +923,9 @@ void ImpRecords::run(bool sub) {
             parents.push_back({parentID, objCode});
         for (int at : {nameAt, codeAt})
             if (at >= 0) remember(plan.fields[size_t(at)].name, values[at]);
-        ++nextID;
+        if (merge && adding) added << (codeAt >= 0 ? values[codeAt].toString() : g->TextMatrix(r, 0));
+        mergedRows += adding ? 0 : 1;
+        nextID += adding ? 1 : 0;
         ++imported_;
         pump();
     }
@@ -926,6 +948,8 @@ void ImpRecords::run(bool sub) {
         const QStringList shown = items.mid(0, 20);
         notes += u'\n' + title.arg(items.size()) + shown.join(u'、') + (items.size() > shown.size() ? QStringLiteral("等") : QString());
     };
+    if (merge) notes += QStringLiteral("\n编码相同、合并到已有记录%1条。").arg(mergedRows);
+    listNote(QStringLiteral("编码原来没有、新增记录%1条："), added);
     listNote(QStringLiteral("编码重复、加上后缀导入%1条："), renamed);
     listNote(QStringLiteral("编码已存在、更新已有记录%1条："), updated);
     listNote(QStringLiteral("已经存在、跳过本行%1条："), passed);
@@ -982,7 +1006,7 @@ void ImpRecords::run(bool sub) {
     // Member totals only follow their own payments and consumption.
     if (sub && sameName(in_.tableGroup, "Member"))
         for (const Parent& x : parents) UpdateMemberTotals(QStringLiteral("Mem_Pay"), x.id, x.code);
-    MsgBox(QStringLiteral("已成功导入") + count + kDone + notes, vbInformation);
+    MsgBox(QStringLiteral("已成功导入") + count + (merge ? kDoneMerged : kDone) + notes, vbInformation);
 }
 
 // ---- look-ups --------------------------------------------------------------------------------------

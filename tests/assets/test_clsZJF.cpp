@@ -2,6 +2,7 @@
 // counted, disposal and the residual floor, the text, the setters and the two serialisations.
 #include <gtest/gtest.h>
 
+#include <QDate>
 #include <QLineEdit>
 
 #include "app/AcctTest.h"
@@ -371,3 +372,31 @@ TEST_P(clsZJFRow, SerialReadsTheRowAndWritesTheResults) {
 }
 
 DB_ENGINES(clsZJFRow);
+
+// Every method over a life of half a year to five years ends at the residual value in the life's last month,
+// that month still carrying its share, and the last calendar year's figure is no more than it booked.
+TEST(clsZJF, EveryLifeEndsAtTheResidualValue) {
+    for (const char* method : {"平均年限法", "年数总和法", "双倍差额法"}) {
+        for (const double years : {0.5, 1.0, 1.5, 2.0, 2.5, 5.0}) {
+            for (const double residual : {0.0, 600.0}) {
+                SCOPED_TRACE(std::string(method) + " " + std::to_string(years) + " " + std::to_string(residual));
+                clsZJF z = Asset(QString::fromUtf8(method), QString());
+                z.UseYears = years;
+                z.EndValue = residual;
+                z.JRate = residual / 120;
+                const int months = int(years * 12);
+                double booked = 0;
+                for (int m = 1; m <= months; ++m) {
+                    z.CalcDate = QDate(2023, 1, 15).addMonths(m).toString(Qt::ISODate);
+                    z.Calc();
+                    ASSERT_GT(z.CurMonthZJVal, 0) << m;
+                    booked += z.CurMonthZJVal;
+                    EXPECT_NEAR(z.LjZjVal, booked, 1e-6) << m;
+                }
+                EXPECT_NEAR(z.LjZjVal, 12000 - residual, 1e-6);
+                EXPECT_NEAR(z.CurVal, residual, 1e-6);
+                EXPECT_LE(z.CurYearZJVal, 12000 - residual + 1e-6);
+            }
+        }
+    }
+}

@@ -123,6 +123,16 @@ protected:
         QFile f(ErrLogPath());
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
     }
+    // The codes the per-asset depreciation analysis shows for a period, and the rows of its form.
+    static QStringList AnalysedCodes(const QString& begin, const QString& end, long form = 0, long* rows = nullptr) {
+        RecordsetPtr rs;
+        QString filter;
+        AnlyEquipZJF(rs, nullptr, begin, end, filter, form, 0);
+        QStringList shown;
+        if (rows) *rows = rs ? long(rs->RecordCount()) : -1;
+        for (; form == 0 && rs && !rs->Eof(); rs->MoveNext()) shown << rs->Fields(QStringLiteral("Code")).toString();
+        return shown;
+    }
     // The period dialog answered: year and month typed, then OK (or Cancel).
     void AnswerDialog(const QString& year, const QString& month, bool ok = true) {
         mdlRptSeam::RunModal() = [=](QDialog* d) {
@@ -323,7 +333,7 @@ TEST_P(DeprRunTest, ReconcileNamesDepreciationThatDisagrees) {
         const char* named; // the start of a line that must be printed
     } cases[] = {
         {"Update EquipMent Set SumZJVal=100 Where ID=1", "depreciation\tA1\tstored 100\tbooked months 380"},
-        {"Update Equip_ZJDetail Set LjZjVal=LjZjVal+1 Where ObjID=2 And ZJMonth=1", "depreciation month\tA2\t2024-01\tstored "},
+        {"Update Equip_ZJDetail Set LjZjVal=LjZjVal+1 Where ObjID=1 And ZJMonth=1", "depreciation month\tA1\t2024-01\tstored "},
         {"Update EquipMent Set OriginValue=99999 Where ID=1", "changed without change row\tA1\t2024-02\tvalue booked 12000\tcard 99999"},
         {"Update EquipMent Set BeginDate=#2023-05-10# Where ID=1", "changed without change row\tA1\t2024-02\tstart booked 2023-01-10\tcard 2023-05-10"},
         {"Delete From EquipMent Where ID=3", "Equip_ZJDetail\t"},
@@ -355,8 +365,8 @@ TEST_P(DeprRunTest, ACardInItsFlowWaitsForItAndACardDroppedIsNamed) {
         {1, "等待办理", "通过", false, false},      // passed the first of two steps
         {2, "未提交/未通过", "未通过", false, false}, // sent back
         {3, "办理审结", "通过", true, true},
-        {4, "未提交/未通过", "", true, false},      // saved, never submitted
-        {7, nullptr, nullptr, true, false},         // stored without a state
+        {4, "未提交/未通过", "", true, true},       // saved, never submitted, booked before the flow
+        {7, nullptr, nullptr, true, true},          // stored without a state, booked before the flow
     };
     auto setStates = [&] {
         for (const auto& c : states)
@@ -374,28 +384,23 @@ TEST_P(DeprRunTest, ACardInItsFlowWaitsForItAndACardDroppedIsNamed) {
     ASSERT_TRUE(ReconcileAssetFigures(lines));
     EXPECT_EQ(lines, ShortLife());
 
-    // A flow set for the card: only a concluded card is an asset to book, in the run, in the month it would
-    // ask for and in the analyses; the months booked before it for the others are named.
+    // A flow set for the card: a concluded card is an asset to book, and so is one booked before the flow that
+    // never entered it, in the run, in the month it would ask for and in the analyses.
     {
         DbTransaction tx(&db);
         Exec(QStringLiteral("Insert Into OA_FlowList (ID, Name, OrderNo, DBID, UserListPerm) Values (31, '卡片审批', 1, 5101, 'Admin')"));
         lines.clear();
         ASSERT_TRUE(ReconcileAssetFigures(lines));
-        EXPECT_EQ(lines, ShortLife() + (QStringList{QStringLiteral("booked without approval\tA4\t2024-02\tflow 未提交/未通过"),
-                                      QStringLiteral("booked without approval\tA7\t2024-02\tflow never submitted")}));
+        EXPECT_EQ(lines, ShortLife());
         const ZJRunResult march = EquipZJFOfMonth(db, 2024, 3, cond = QStringLiteral("ID In (1,2,3,4,7)"));
         ASSERT_TRUE(march.ok);
         for (const auto& c : states)
             EXPECT_EQ(Count(QStringLiteral("Equip_ZJDetail Where ZJMonth=3 And ObjID=%1").arg(c.id)), c.bookedUnderFlow ? 1 : 0)
                 << c.id;
         EXPECT_EQ(ZJFirstMissingMonth(db, 2024, 4, QStringLiteral("ID In (4,7)")).year, 0);
-        RecordsetPtr rs;
-        QString filter;
-        AnlyEquipZJF(rs, nullptr, QStringLiteral("2024-02-01"), QStringLiteral("2024-03-31"), filter, 0, 0);
-        ASSERT_TRUE(rs);
-        QStringList shown;
-        for (; !rs->Eof(); rs->MoveNext()) shown << rs->Fields(QStringLiteral("Code")).toString();
-        EXPECT_EQ(shown, QStringList{QStringLiteral("A3")}); // the other cards of the register were never submitted
+        // the other cards of the register were never booked nor submitted
+        EXPECT_EQ(AnalysedCodes(QStringLiteral("2024-02-01"), QStringLiteral("2024-03-31")),
+                  (QStringList{QStringLiteral("A3"), QStringLiteral("A4"), QStringLiteral("A7")}));
         tx.Rollback();
     }
 
@@ -410,6 +415,39 @@ TEST_P(DeprRunTest, ACardInItsFlowWaitsForItAndACardDroppedIsNamed) {
         << ZJRunSummary(again).toStdString();
     EXPECT_EQ(Count(QStringLiteral("Equip_ZJDetail Where ObjID=3")), 0);
     ExpectTotalsMatchDetails();
+}
+
+// An account set whose cards were booked before a flow for the card's kind was set: the next run books them, the
+// analyses of the months booked show them, and reconcile names only a month booked once the card was waiting.
+TEST_P(DeprRunTest, CardsBookedBeforeACardFlowKeepTheirMonths) {
+    Exec(QStringLiteral("Update EquipMent Set AuthStatus='未提交/未通过', AuthResult='' Where ID=1"));
+    for (long m : {1, 2}) ASSERT_TRUE(Run(2024, m, QStringLiteral("ID In (1,3,7)")).ok) << m;
+    Exec(QStringLiteral("Insert Into OA_FlowList (ID, Name, OrderNo, DBID, UserListPerm) Values (31, '卡片审批', 1, 5101, 'Admin')"));
+    // Saved under the flow and never submitted; A3 submitted in March and waiting.
+    Exec(QStringLiteral("Update EquipMent Set AuthStatus='未提交/未通过', AuthResult='' Where ID=2"));
+    Exec(QStringLiteral("Update EquipMent Set AuthStatus='等待办理', AuthResult='', FlowSDate=#2024-03-05# Where ID=3"));
+    QStringList lines;
+    ASSERT_TRUE(ReconcileAssetFigures(lines));
+    EXPECT_EQ(lines, ShortLife());
+
+    const ZJRunResult march = Run(2024, 3, QStringLiteral("ID In (1,2,3,7)"));
+    ASSERT_TRUE(march.ok);
+    EXPECT_FALSE(ZJRunSummary(march).startsWith(QStringLiteral("2024年3月没有需要计提折旧的资产。"))) << ZJRunSummary(march).toStdString();
+    for (const auto& [id, booked] : std::vector<std::pair<int, long>>{{1, 1}, {2, 0}, {3, 0}, {7, 1}})
+        EXPECT_EQ(Count(QStringLiteral("Equip_ZJDetail Where ZJMonth=3 And ObjID=%1").arg(id)), booked) << id;
+
+    // The booked months of January and February, per card and per department, the waiting card's included.
+    EXPECT_EQ(AnalysedCodes(QStringLiteral("2024-01-01"), QStringLiteral("2024-02-29")),
+              (QStringList{QStringLiteral("A1"), QStringLiteral("A3"), QStringLiteral("A7")}));
+    long departments = 0;
+    AnalysedCodes(QStringLiteral("2024-01-01"), QStringLiteral("2024-02-29"), 1, &departments);
+    EXPECT_GT(departments, 0);
+
+    // Waiting since February: the February month was booked while it waited, January before.
+    Exec(QStringLiteral("Update EquipMent Set FlowSDate=#2024-02-10# Where ID=3"));
+    lines.clear();
+    ASSERT_TRUE(ReconcileAssetFigures(lines));
+    EXPECT_EQ(lines, ShortLife() + QStringList{QStringLiteral("booked without approval\tA3\t2024-02\tflow 等待办理")});
 }
 
 // A card scrapped on 02-20 is depreciated for February and not after, whichever was typed first: the scrap,
@@ -690,6 +728,45 @@ TEST_P(DeprRunTest, AWholeLifeIsBookedInCentsAndEndsAtTheResidualExactly) {
     }
 }
 
+// Every method over lives of half a year to five years, residual 0 as 12 000 at 5 %: the run books the whole of
+// value less residual by the life's last month, that month included, and nothing after it.
+TEST_P(DeprRunTest, EveryMethodAndLifeEndsAtTheResidualInItsLastMonth) {
+    const char* methods[] = {"平均年限法", "年数总和法", "双倍差额法"};
+    const double lives[] = {0.5, 1, 1.5, 2, 5};
+    const double residuals[] = {0, 600};
+    int id = 100;
+    for (const char* method : methods)
+        for (double years : lives)
+            for (double residual : residuals)
+                Exec(QStringLiteral("Insert Into EquipMent (ID, Code, Name, OriginValue, EndValue, JRate, UseYears, ZJType, "
+                                    "ZJMethod, BeginDate, DelFlag) Values (%1, 'T%1', 'T%1', 12000, %2, %3, %4, 1, '%5', "
+                                    "'2026-01-10', 0)")
+                         .arg(id++)
+                         .arg(residual)
+                         .arg(residual / 120)
+                         .arg(years)
+                         .arg(QString::fromUtf8(method)));
+    for (int k = 2026 * 12 + 1; k <= 2031 * 12 + 1; ++k) ASSERT_TRUE(Run(k / 12, k % 12 + 1, QStringLiteral("Code Like 'T%'")).ok) << k;
+    id = 100;
+    for (const char* method : methods)
+        for (double years : lives)
+            for (double residual : residuals) {
+                SCOPED_TRACE(std::string(method) + " " + std::to_string(years) + " " + std::to_string(residual));
+                const long life = std::lround(years * 12);
+                const QString of = QStringLiteral("Equip_ZJDetail Where ObjID=%1 And ").arg(id);
+                // The life's last month books, and every month after it books nothing.
+                const long lastKey = 2026 * 12 + life; // February 2026 is the first month
+                EXPECT_GT(Num(QStringLiteral("Select CurMonthZJVal From ") + of + QStringLiteral("ZJYear*12+ZJMonth-1=%1").arg(lastKey)), 0);
+                EXPECT_EQ(Num(QStringLiteral("Select Count(*) From ") + of + QStringLiteral("ZJYear*12+ZJMonth-1>%1 And CurMonthZJVal<>0").arg(lastKey)), 0);
+                EXPECT_NEAR(Num(QStringLiteral("Select CurVal From ") + of + QStringLiteral("ZJYear*12+ZJMonth-1=%1").arg(lastKey)), residual, 1e-6);
+                EXPECT_NEAR(Num(QStringLiteral("Select SumZJVal From EquipMent Where ID=%1").arg(id)), 12000 - residual, 1e-6);
+                ++id;
+            }
+    QStringList lines;
+    ASSERT_TRUE(ReconcileAssetFigures(lines));
+    EXPECT_EQ(lines, ShortLife());
+}
+
 // What a card carried in is its depreciation up to its first booked month, more or less than its method would
 // have made (3 420 for 12 months of 18 000 over 5 years): the 48 months left depreciate what is left, and the
 // life ends at its residual value in its 60th month, neither early nor with a jump.
@@ -719,6 +796,34 @@ TEST_P(DeprRunTest, ACardThatCarriedInDepreciationEndsWithItsLife) {
                              c.first);
         ++id;
     }
+    QStringList lines;
+    ASSERT_TRUE(ReconcileAssetFigures(lines));
+    EXPECT_EQ(lines, ShortLife());
+}
+
+// What an imported card carried covers the months before its first booked one: running earlier months again
+// (a gap the run asked for, say) books none of them, and the months booked stay as they were, to the cent.
+TEST_P(DeprRunTest, RunningEarlierMonthsAgainLeavesAnImportedCardsMonths) {
+    Exec(QStringLiteral("Insert Into EquipMent (ID, Code, Name, OriginValue, EndValue, JRate, UseYears, ZJType, ZJMethod, "
+                        "BeginDate, DelFlag, SumZJVal) Values (40, 'IM01', 'IM01', 18000, 900, 5, 5, 1, '平均年限法', "
+                        "'2025-12-10', 0, 2000)"));
+    const QString cond = QStringLiteral("Code='IM01'");
+    const auto months = [&] {
+        QStringList out;
+        RecordsetPtr rs = db.OpenRs(QStringLiteral("Select ZJYear, ZJMonth, CurMonthZJVal, LjZjVal From Equip_ZJDetail "
+                                                   "Where ObjID=40 Order By ZJYear, ZJMonth"));
+        for (; rs && !rs->Eof(); rs->MoveNext())
+            out << QStringLiteral("%1-%2 %3 %4").arg(rs->FieldText(0), rs->FieldText(1)).arg(rs->Fields(2).toDouble(), 0, 'f', 2)
+                       .arg(rs->Fields(3).toDouble(), 0, 'f', 2);
+        return out;
+    };
+    for (long m : {1, 2, 3}) ASSERT_TRUE(Run(2027, m, cond).ok) << m;
+    const QStringList booked = months();
+    ASSERT_EQ(booked.size(), 3);
+    const double total = Num(QStringLiteral("Select SumZJVal From EquipMent Where ID=40"));
+    for (long k = 2026 * 12 + 10; k <= 2027 * 12 + 2; ++k) ASSERT_TRUE(Run(k / 12, k % 12 + 1, cond).ok) << k;
+    EXPECT_EQ(months(), booked);
+    EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select SumZJVal From EquipMent Where ID=40")), total);
     QStringList lines;
     ASSERT_TRUE(ReconcileAssetFigures(lines));
     EXPECT_EQ(lines, ShortLife());

@@ -225,10 +225,9 @@ TEST_P(EntryUserListTest, TheFlowsKindIsPickedByName) {
     Set(QStringLiteral("DBID"), QStringLiteral("资产移库"));
     QStringList offered;
     for (int i = 0; i < kinds->count(); ++i) offered << kinds->itemText(i);
-    // Every kind of the module that can go through a flow, the whole-asset transfer included; the card, which
-    // is booked as it is saved and never waits, is not offered.
-    for (const char* kind : {"资产移库", "资产出库", "设备调拨单"}) EXPECT_TRUE(offered.contains(QString::fromUtf8(kind))) << kind;
-    EXPECT_FALSE(offered.contains(QStringLiteral("资产卡片")));
+    // Every kind of the module that can go through a flow: the card, the unit movements and the whole-asset transfer.
+    for (const char* kind : {"资产卡片", "资产移库", "资产出库", "设备调拨单"})
+        EXPECT_TRUE(offered.contains(QString::fromUtf8(kind))) << kind;
     QList<long> kindIds;
     for (int i = 0; i < kinds->count(); ++i) kindIds << ComboItemData(kinds, i);
     ASSERT_TRUE(w->SaveData(true)) << w->LastSaveError().toStdString() << Texts().join(u'|').toStdString();

@@ -17,7 +17,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
+#include <QAction>
+#include <QMouseEvent>
 #include <QTemporaryDir>
+#include <QToolBar>
 
 namespace {
 
@@ -69,6 +72,16 @@ protected:
         imp.Pump = [](int) {};
         sub ? imp.ProcImpProp() : imp.ProcInsDataEx();
         return imp;
+    }
+    // The asset list's import window on a CSV file, groups matched by name.
+    static dlgImpData* openAssetImport(GridModel& list, const QString& csv) {
+        listGrid(list, QStringLiteral("Code"));
+        auto* d = new dlgImpData;
+        d->Init(nullptr, 0, 5101, QStringLiteral("equip_group"), QStringLiteral("EquipMent"), &list, QStringLiteral("资产"), 0);
+        d->show();
+        OpenCsvInImpWindow(d, csv);
+        d->chk[dlgImpData::AutoGroup]->setChecked(true);
+        return d;
     }
     // An opener's list: a heading row and one keyed column.
     static void listGrid(GridModel& l, const QString& key) {
@@ -583,11 +596,14 @@ TEST_P(ImpRecordsTest, MergeUpdatesTheRecordOfTheCodeAndQuestionsDeclineRows) {
     listGrid(opener, QStringLiteral("Name"));
     in.opener = &opener;
     run(in);
-    EXPECT_EQ(last(), done(1));
+    // A code not stored is a merge into nothing: its record is added, and the box tells which did what.
+    EXPECT_EQ(last(), QStringLiteral("已成功导入2条记录！\n编码相同、合并到已有记录1条。\n编码原来没有、新增记录1条：ZZ"));
     EXPECT_EQ(text(QStringLiteral("Select Name From EquipMent Where ID=3")), QStringLiteral("new"));
     EXPECT_EQ(Num(QStringLiteral("Select Amount From EquipMent Where ID=3")), 5);
-    EXPECT_EQ(Num(QStringLiteral("Select Count(*) From EquipMent")), 1);
-    EXPECT_EQ(opener.Rows(), 1) << "a merge adds no rows to the opener";
+    EXPECT_EQ(text(QStringLiteral("Select Name From EquipMent Where ID=4 And Code='ZZ'")), QStringLiteral("z"));
+    EXPECT_EQ(Num(QStringLiteral("Select Count(*) From EquipMent")), 2);
+    ASSERT_EQ(opener.Rows(), 2) << "the added record, not the merged one, joins the opener";
+    EXPECT_EQ(opener.TextMatrix(1, 1), QStringLiteral("z"));
 
     // Questions: No leaves the row out without using up its ID. A name the file gave in an earlier row is
     // taken as well, without regard to case.
@@ -604,10 +620,10 @@ TEST_P(ImpRecordsTest, MergeUpdatesTheRecordOfTheCodeAndQuestionsDeclineRows) {
     EXPECT_EQ(MsgBoxSeam::Log()[0].icon, QStringLiteral("Question"));
     EXPECT_EQ(MsgBoxSeam::Log()[2].text, QStringLiteral("已经存在记录[N2]是否继续导入！"));
     EXPECT_EQ(last(), done(2) + QStringLiteral("\n已经存在、跳过本行2条：new、N2"));
-    EXPECT_EQ(text(QStringLiteral("Select Code From EquipMent Where ID=4")), QStringLiteral("N2"));
-    EXPECT_EQ(text(QStringLiteral("Select Code From EquipMent Where ID=5")), QStringLiteral("N3"));
-    EXPECT_EQ(opener.Rows(), 3);
-    EXPECT_EQ(opener.TextMatrix(2, 1), QStringLiteral("new"));
+    EXPECT_EQ(text(QStringLiteral("Select Code From EquipMent Where ID=5")), QStringLiteral("N2"));
+    EXPECT_EQ(text(QStringLiteral("Select Code From EquipMent Where ID=6")), QStringLiteral("N3"));
+    EXPECT_EQ(opener.Rows(), 4);
+    EXPECT_EQ(opener.TextMatrix(3, 1), QStringLiteral("new"));
 }
 
 // What a card booked is history on the import too: a merge onto a booked card is refused what 批量修改 refuses
@@ -855,12 +871,7 @@ TEST_P(ImpRecordsTest, TheWindowImportsACsvOfAssetsAndRefusesCommandsWhileItRuns
                 QStringLiteral("WzdFile"), QStringLiteral("RecentFile"));
     UseIniFile(dir.filePath(QStringLiteral("Config.ini")));
     GridModel list;
-    listGrid(list, QStringLiteral("Code"));
-    auto* d = new dlgImpData;
-    d->Init(nullptr, 0, 5101, QStringLiteral("equip_group"), QStringLiteral("EquipMent"), &list, QStringLiteral("资产"), 0);
-    d->show();
-    OpenCsvInImpWindow(d, csv);
-    d->chk[dlgImpData::AutoGroup]->setChecked(true);
+    dlgImpData* d = openAssetImport(list, csv);
     int runs = 0, pumped = 0;
     const ImpDataEntries saved = ImpEntries();
     ImpEntries().RecordImport = [&](dlgImpData& w) {
@@ -892,6 +903,60 @@ TEST_P(ImpRecordsTest, TheWindowImportsACsvOfAssetsAndRefusesCommandsWhileItRuns
     EXPECT_EQ(list.TextMatrix(1, 1), QStringLiteral("ZC1"));
     d->close();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// 编码相同时合并 ticked at the window: the rows whose codes are stored merge, a new code is added as a merge of
+// nothing, and the closing box counts each; a new row the card refuses ends the run naming it, nothing stored.
+TEST_P(ImpRecordsTest, TheMergeImportAddsANewCodeAndCountsWhatItDid) {
+    ImpTableRules().insert(QStringLiteral("equipment"), cardRule);
+    Exec(QStringLiteral("Delete From equip_group"));
+    Exec(QStringLiteral("Insert Into equip_group (ID, ParentID, Name, OrderNo) Values (3, 0, '办公设备', 1)"));
+    for (const char* code : {"ZC1", "ZC2"})
+        Exec(QStringLiteral("Insert Into EquipMent (ID, Code, Name, GroupID, EquipType, Amount) Values (%1, '%2', '旧', 3, "
+                            "'固定资产', 1)").arg(code[2] - '0').arg(QLatin1String(code)));
+    InitRegKeys(QStringLiteral("SOFTWARE\\Norvik\\") + App::EXEName(), QStringLiteral("Postion"), QStringLiteral("Setting"),
+                QStringLiteral("WzdFile"), QStringLiteral("RecentFile"));
+    UseIniFile(dir.filePath(QStringLiteral("Config.ini")));
+    const QString csv = dir.filePath(QStringLiteral("merge.csv"));
+    // A left click at the widget's centre, as the mouse sends it.
+    const auto click = [](QWidget* w) {
+        ASSERT_TRUE(w);
+        const QPointF at = QRectF(w->rect()).center();
+        for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent e(type, at, w->mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(w, &e);
+        }
+    };
+    const auto importFile = [&](const QByteArray& text) {
+        QFile f(csv);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text);
+        f.close();
+        GridModel list;
+        dlgImpData* d = openAssetImport(list, csv);
+        click(d->chk[dlgImpData::ImpCol]);
+        ASSERT_TRUE(d->chk[dlgImpData::ImpCol]->isChecked());
+        MsgBoxSeam::ClearLog();
+        QAction* import = d->tbrTop->findChild<QAction*>(QStringLiteral("Import"));
+        ASSERT_TRUE(import);
+        click(d->tbrTop->widgetForAction(import));
+        d->close();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    importFile("资产编号,资产名称,资产类别,资产类型,数量\nZC1,电脑,办公设备,固定资产,2\nZC20269999,桌子,办公设备,固定资产,1\n"
+               "ZC2,椅子,办公设备,固定资产,3\n");
+    EXPECT_EQ(last(), QStringLiteral("已成功导入3条记录！\n编码相同、合并到已有记录2条。\n编码原来没有、新增记录1条：ZC20269999"));
+    EXPECT_EQ(text(QStringLiteral("Select Name From EquipMent Where Code='ZC1'")), QStringLiteral("电脑"));
+    EXPECT_EQ(Num(QStringLiteral("Select Amount From EquipMent Where Code='ZC2'")), 3);
+    EXPECT_EQ(Num(QStringLiteral("Select GroupID From EquipMent Where Code='ZC20269999'")), 3);
+    EXPECT_EQ(Num(QStringLiteral("Select Count(*) From EquipMent")), 3);
+
+    // A new code lacking what a new card needs is refused by its row, and the merges before it are taken back.
+    importFile("资产编号,资产名称,资产类别,资产类型,数量\nZC1,电脑二,办公设备,固定资产,2\nZC20268888,,办公设备,固定资产,1\n");
+    EXPECT_TRUE(last().startsWith(QStringLiteral("第2行【资产名称】的内容无法导入："))) << last().toStdString();
+    EXPECT_EQ(text(QStringLiteral("Select Name From EquipMent Where Code='ZC1'")), QStringLiteral("电脑"));
+    EXPECT_EQ(Num(QStringLiteral("Select Count(*) From EquipMent")), 3);
 }
 
 // The accessories tab imports under an asset: the window lists the assets (a table without an order
