@@ -253,10 +253,18 @@ TEST_P(HeaderFieldsTest, PaymentTypeShowsOrHidesTheSettlementColumns) {
     sk->IsLoadList = true;
     const int col = G()->ColIndex(QStringLiteral("YSFMoney"));
     ASSERT_GE(col, 0);
+    // The footer's columns stay under the grid's: its total of 本次收付 under 本次收付, not under 备注.
+    auto footerFollows = [&] {
+        GridModel* foot = w->grdSum->grid();
+        for (int c = 1; c < G()->Cols(); ++c)
+            EXPECT_EQ(foot->ColHidden(c), G()->ColHidden(c)) << G()->ColKey(c).toStdString();
+    };
     Choose(sk, "预收");
     EXPECT_TRUE(G()->ColHidden(col));
+    footerFollows();
     Choose(sk, "应收");
     EXPECT_FALSE(G()->ColHidden(col));
+    footerFollows();
     // A goods grid without those columns is left alone.
     w->close();
     Open(QString(), 31);
