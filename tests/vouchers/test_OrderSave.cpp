@@ -264,6 +264,29 @@ TEST_P(OrderSaveTest, EveryVoucherStoresItsPartnersID) {
     ExpectReconciled("saved", true);
 }
 
+// A receipt whose line came in above the catalogue cost it was picked at (a scan or an import prices it so)
+// shows, stores and shows again no discount: 优惠金额 is what a discount took off, never the cost times the
+// quantity less the total.
+TEST_P(OrderSaveTest, AReceiptShowsNoDiscountItWasNotGiven) {
+    NewVoucher(31, {{"G1", 16}});
+    GridModel* g = w->grdPage->grid();
+    ASSERT_EQ(g->Rows() - g->FixedRows(), 1);
+    // Priced as the line import prices a row: the file's price over the catalogue's.
+    std::shared_ptr<clsMtl> m = GetRowMtl(*g, g->FixedRows());
+    m->SetOriginPrice(6);
+    m->UpdatePrice(1000);
+    UpdateMtlToGrid(g, m, g->FixedRows(), true);
+    ASSERT_GT(m->Agio(), 1) << "the line is priced above its list price";
+    w->CalcOrderMtlPrice();
+    EXPECT_EQ(Field(QStringLiteral("YHMoney")), QStringLiteral("0"));
+    ASSERT_TRUE(w->ProcSaveOrder(false)) << Boxes().join(u'\n').toStdString();
+    const QString code = w->mcOrder->Code;
+    EXPECT_EQ(Num(QStringLiteral("Select YHMoney From JXC_IOCK Where Code='") + code + u'\''), 0);
+    w->close();
+    Open(code, 31);
+    EXPECT_EQ(Field(QStringLiteral("YHMoney")), QStringLiteral("0"));
+}
+
 TEST_P(OrderSaveTest, ImportedLinesAreStoredAsShownAndReadBack) {
     NewVoucher(31, {{"G1", 1}});
     const QString code = w->txtCode->text();
