@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QMouseEvent>
 
 #include "support/QStringPrint.h"
 #include "platform/office/GridSave.h"
@@ -322,6 +323,43 @@ TEST_P(FindSettleTest, WhatAPartnerOwesIsOneFigureEverywhere) {
             EXPECT_EQ(lines, QStringList());
         }
     }
+}
+
+// A double-click on a voucher's number in 应收管理 opens the voucher and leaves no editor on the cell; a
+// double-click on 本次收付款金额 still edits the amount.
+TEST_P(FindSettleTest, ADoubleClickOnTheNumberOpensTheVoucherWithoutAnEditor) {
+    Voucher(1, 41, "X-1", "A", "甲", "2024-05-02 08:00:00", 100);
+    OpenList(1404);
+    f->resize(3000, 900);
+    QApplication::processEvents();
+    auto opened = [&] {
+        QStringList codes;
+        for (dlgOrder* o : f->findChildren<dlgOrder*>())
+            if (o->isVisible()) codes << o->txtCode->text();
+        return codes;
+    };
+    GridModel* g = f->grdPage->grid();
+    const int row = RowOf("X-1");
+    for (const char* key : {"Code", "BCSFMoney"}) {
+        SCOPED_TRACE(key);
+        const int col = g->ColIndex(QString::fromLatin1(key));
+        ASSERT_GE(col, 0);
+        ASSERT_TRUE(f->grdPage->viewport()->rect().contains(f->grdPage->CellRect(row, col).center()));
+        QWidget* port = f->grdPage->viewport();
+        const QPointF at = QRectF(f->grdPage->CellRect(row, col)).center();
+        for (QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                               QEvent::MouseButtonRelease}) {
+            QMouseEvent e(t, at, port->mapToGlobal(at), Qt::LeftButton,
+                          t == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(port, &e);
+        }
+        QApplication::processEvents();
+        const bool money = qstrcmp(key, "BCSFMoney") == 0;
+        EXPECT_EQ(g->IsEditing(), money);
+        EXPECT_EQ(opened(), QStringList{QStringLiteral("X-1")});
+        if (g->IsEditing()) g->CancelEdit();
+    }
+    for (dlgOrder* o : f->findChildren<dlgOrder*>()) o->close();
 }
 
 // 是 to "是否查看生成的收款单": the built voucher takes the place of the voucher window already open.
