@@ -40,9 +40,15 @@ Side sideOfKind(long kind) {
     return {};
 }
 
+// The voucher's own caption, else its kind's (a voucher stored by the probe or an import may carry none).
 QString caption(const Recordset& rs) {
     const QString c = rs.FieldText(rs.FieldIndex(QStringLiteral("OrderCaption"))).trimmed();
-    return c.isEmpty() ? QStringLiteral("单据") : c;
+    if (!c.isEmpty()) return c;
+    long childGridType = 0, softID = 0, inOutType = 0, relGridType = 0;
+    QString kindCaption, preCode, format, parentPath, rptFileName;
+    InitOrderInfo(long(Val(CStr(rs.Fields(QStringLiteral("OrderType"))))), childGridType, kindCaption, softID, inOutType,
+                  preCode, format, relGridType, parentPath, rptFileName);
+    return kindCaption.isEmpty() ? QStringLiteral("单据") : kindCaption;
 }
 
 } // namespace
@@ -96,7 +102,7 @@ QString PartnerDelRefusal(const QString& strTable, long lngID) {
         for (const char* h : kPartnerHeaders) {
             const QString header = QLatin1String(h);
             if (!db->IsHasTable(header)) continue;
-            read = take(db->OpenRsParams(QStringLiteral("Select Code, OrderCaption From ") + header + QStringLiteral(" Where OrderType In (") +
+            read = take(db->OpenRsParams(QStringLiteral("Select Code, OrderCaption, OrderType From ") + header + QStringLiteral(" Where OrderType In (") +
                                              kinds + QStringLiteral(") And (ObjID=? Or (Coalesce(CustomerCode,'')=? And ") +
                                              nameColumn + QStringLiteral("=?)) Order By BillDate, ID"),
                                          {qlonglong(lngID), code, name}),
