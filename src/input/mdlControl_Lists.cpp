@@ -5,6 +5,8 @@
 #include "input/ControlItems.h"
 #include "input/InputWidgets.h"
 #include "input/mdlControl.h"
+
+#include <QSignalBlocker>
 #include "services/ServiceGlobals.h"
 #include "services/mdlSystem.h"
 #include "util/vb.h"
@@ -76,6 +78,9 @@ void FillCtrlListOnFocus(ControlItems* ctrlItems, ControlItem* ctrlItem, long in
         return;
     }
     if (ctrlItem->IsLoadList) return;
+    // Filling is no choice: the entry a list starts on must not run the field's rule (发票类型 would set the
+    // tax rate to 0 on a click into it).
+    const QSignalBlocker quiet(cmb);
     bool textBack = true;
     if (key == QLatin1String("corpcountry")) {
         LoadComboListBySql(cmb, gDbSys.get(), QStringLiteral("Select * From AreaGroup Where ParentID=0 Order By OrderNo"),

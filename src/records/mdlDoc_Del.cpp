@@ -93,6 +93,15 @@ bool DelAssetOwnRecords(clsDbAdo& db, long id, QString* err) {
     return true;
 }
 
+// The first of the rows whose partner vouchers still name, as the user is told; empty when every row may go.
+QString partnerRowsRefusal(GridModel& grid, const QList<int>& rows, const QString& table) {
+    const int idCol = grid.ColIndex(QStringLiteral("ID"));
+    if (idCol < 0) return QString();
+    for (int row : rows)
+        if (const QString no = PartnerDelRefusal(table, long(Val(grid.TextMatrix(row, idCol)))); !no.isEmpty()) return no;
+    return QString();
+}
+
 } // namespace
 
 bool IsCanEditObject(long lMsgID, long lngID, const QString& strTable) {
@@ -261,6 +270,10 @@ void ObjectDel(long lngGridType, long lMsgID, GridModel* grid, const QString& st
             return;
         }
     }
+    if (const QString no = partnerRowsRefusal(*grid, grid->SelectedRowList(), strTable); !no.isEmpty()) {
+        Warn(no);
+        return;
+    }
     if (!ShowDelMsg(grid, caption, rows)) return;
     BusyCursor wait;
     const bool hasId = grid->ColIndex(QStringLiteral("ID")) >= 0;
@@ -333,6 +346,10 @@ void ObjectDelNull(GridModel* grid, const QString& strTable, const QString& strK
     // Nothing to delete is said: a silent command looks as if it had not run.
     if (empty.isEmpty()) {
         MsgBox(QStringLiteral("没有名称为空的记录，没有删除任何记录！"), vbInformation);
+        return;
+    }
+    if (const QString no = partnerRowsRefusal(*grid, empty, strTable); !no.isEmpty()) {
+        Warn(no);
         return;
     }
     QString why;

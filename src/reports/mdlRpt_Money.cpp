@@ -4,7 +4,10 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
+#include <functional>
 #include <vector>
 
 #include "app/SystemSetup.h"
@@ -14,6 +17,7 @@
 #include "reports/mdlRpt_Frame.h"
 #include "services/mdlJxc.h"
 #include "services/mdlSystem.h"
+#include "util/Clock.h"
 #include "util/vb.h"
 
 namespace {
@@ -185,77 +189,154 @@ long SfbTermDays(const QString& term) {
     return m.hasMatch() ? m.captured(1).toLong() : 0;
 }
 
+bool SfbAgedOwed(long sign, const QDate& today, QList<SfbAgedRow>& out,
+                 const std::function<void(const QString&, const QString&)>& skipped) {
+    out.clear();
+    if (!gDbData) return false;
+    clsDbAdo& db = *gDbData;
+    const bool payables = sign == -1;
+    const QString p = payables ? QStringLiteral("Vender") : QStringLiteral("Customer");
+    // The vouchers that fall due, with the voided ones left out as the partner's total leaves them out.
+    RecordsetPtr v = db.OpenRs(QStringLiteral("SELECT Customer,Vender,Code, BillDate, SFKTimeLimit, "
+                                              "(TotalPrice-YSFMoney-YTMoney-YUSFK) as WSFMoney From JXC_IOCK Where ") +
+                               PartnerVoucherWhere(payables, false) + QStringLiteral(" And OrderType In(") +
+                               (payables ? QStringLiteral("31") : QStringLiteral("41,48")) + QStringLiteral(") Order BY ") + p +
+                               QStringLiteral(", BillDate, ID"));
+    if (!v) return false;
+    QList<PartnerOwed> owed;
+    if (!PartnerOwedSums(payables, owed)) return false;
+    QHash<QString, int> rowOf;
+    auto rowFor = [&](const QString& name) -> SfbAgedRow& {
+        auto it = rowOf.constFind(name);
+        if (it == rowOf.constEnd()) {
+            it = rowOf.insert(name, int(out.size()));
+            out.append(SfbAgedRow{name, {}, {}});
+        }
+        return out[*it];
+    };
+    const int fName = v->FieldIndex(p), fCode = v->FieldIndex(QStringLiteral("Code")),
+              fDate = v->FieldIndex(QStringLiteral("BillDate")), fTerm = v->FieldIndex(QStringLiteral("SFKTimeLimit")),
+              fOpen = v->FieldIndex(QStringLiteral("WSFMoney"));
+    QHash<QString, double> aged;
+    QHash<QString, QString> firstRowOf;
+    for (; !v->Eof(); v->MoveNext()) {
+        const QString key = v->FieldText(fName);
+        const QDate billDay = sfbDay(*v, fDate);
+        if (key.isEmpty() || !billDay.isValid()) {
+            if (skipped) skipped(v->FieldText(fCode), key.isEmpty() ? QStringLiteral("单据没有往来单位，未计入")
+                                                                     : QStringLiteral("单据没有日期，未计入"));
+            continue;
+        }
+        long term = 0;
+        if (fTerm >= 0) {
+            const Recordset::Number n = v->FieldNumber(fTerm);
+            term = n.kind == Recordset::Number::Whole ? long(n.whole) : SfbTermDays(v->FieldText(fTerm));
+        }
+        const int k = sfbAgeIndex(long(billDay.addDays(term).daysTo(today)));
+        const Recordset::Number open = v->FieldNumber(fOpen);
+        const double amount = open.kind == Recordset::Number::Whole ? double(open.whole)
+                              : open.kind == Recordset::Number::Real ? open.real
+                                                                      : Val(v->Fields(fOpen));
+        SfbAgedRow& row = rowFor(key);
+        row.days[size_t(k)] += amount;
+        row.touched[size_t(k)] = true;
+        // The store compares names without regard to case: so does what is owed, while rows keep exact names.
+        aged[key.toLower()] += amount;
+        if (!firstRowOf.contains(key.toLower())) firstRowOf.insert(key.toLower(), key);
+    }
+    // What the partner owes beyond its open vouchers is money not set against any of them (an advance, a
+    // receipt without lines, a return beyond what was open): a credit settles the oldest amounts first and
+    // what is left of it, or an amount owed that no voucher shows, stands as current.
+    QHash<QString, double> owedOf;
+    for (const PartnerOwed& f : owed) {
+        if (f.name.isEmpty()) continue;
+        owedOf[f.name.toLower()] += f.owed();
+        if (!firstRowOf.contains(f.name.toLower())) firstRowOf.insert(f.name.toLower(), f.name);
+    }
+    const int places = int(MoneyLen);
+    const double cent = 0.5 / std::pow(10.0, double(places));
+    for (auto it = owedOf.constBegin(); it != owedOf.constEnd(); ++it) {
+        double rest = Round(*it - aged.value(it.key()), places);
+        if (std::fabs(rest) < cent) continue;
+        SfbAgedRow& row = rowFor(firstRowOf.value(it.key()));
+        for (int k = 9; rest < 0 && k >= 2; --k) {
+            if (row.days[size_t(k)] <= 0) continue;
+            const double take = std::min(row.days[size_t(k)], -rest);
+            row.days[size_t(k)] -= take;
+            rest += take;
+        }
+        if (std::fabs(rest) >= cent) {
+            row.days[1] += rest;
+            row.touched[1] = true;
+        }
+    }
+    // Name order as the list's query gives it: without regard to case, names differing only in case apart.
+    std::stable_sort(out.begin(), out.end(), [](const SfbAgedRow& a, const SfbAgedRow& b) {
+        const int c = a.name.compare(b.name, Qt::CaseInsensitive);
+        return c != 0 ? c < 0 : a.name < b.name;
+    });
+    return true;
+}
+
 void AnlySFB(long sign, RecordsetPtr& rs, GridModel* grid, const QDate& today) {
     RptRun run(QStringLiteral("AnlySFB"), QStringLiteral("正在进行应收帐应付帐分析"), {3265});
     if (!run.ok()) return;
-    const bool payables = sign == -1;
-    const QString p = payables ? QStringLiteral("Vender") : QStringLiteral("Customer");
+    const QString p = sign == -1 ? QStringLiteral("Vender") : QStringLiteral("Customer");
     run.Trap([&] {
         rs = run.Open(QStringLiteral("Select * From Anly_SFB"));
         if (!rs) Err::Raise(-1, run.db()->ErrText());
-        RecordsetPtr v = run.Open(QStringLiteral("SELECT Customer,Vender,Code, BillDate, SFKTimeLimit, "
-                                                 "(TotalPrice-YSFMoney) as WSFMoney From JXC_IOCK Where OrderType In(") +
-                                  (payables ? QStringLiteral("31") : QStringLiteral("41")) +
-                                  QStringLiteral(") And Coalesce(FlagE,0)<>-1 Order BY ") + p);
-        if (!v) Err::Raise(-1, run.db()->ErrText());
+        QList<SfbAgedRow> rows;
+        if (!SfbAgedOwed(sign, today, rows, [&](const QString& code, const QString& why) { run.Log(code, why); }))
+            Err::Raise(-1, run.db()->ErrText());
         if (!grid) return;
         // No vouchers: the grid does not go on showing another analysis's rows.
         grid->SetRows(grid->FixedRows());
-        if (v->Eof()) return;
+        if (rows.isEmpty()) return;
         const int nameCol = grid->ColIndex(p);
         int ageCols[10] = {};
         for (int k = 1; k <= 9; ++k) ageCols[k] = grid->ColIndex(QStringLiteral("Days") + QString::number(k));
-        const int fName = v->FieldIndex(p), fCode = v->FieldIndex(QStringLiteral("Code")),
-                  fDate = v->FieldIndex(QStringLiteral("BillDate")), fTerm = v->FieldIndex(QStringLiteral("SFKTimeLimit")),
-                  fOpen = v->FieldIndex(QStringLiteral("WSFMoney"));
         if (nameCol < 0) Err::Raise(3265, QStringLiteral("Item not found: ") + p);
-        // Sums are kept as numbers per row and age and written once at the end.
-        QHash<QString, int> rowOf;
-        std::vector<std::array<double, 10>> sums;
-        std::vector<std::array<bool, 10>> touched;
-        std::vector<int> rows;
-        QString lastKey;
-        int lastIndex = -1;
-        for (; !v->Eof(); v->MoveNext()) {
-            const QString key = v->FieldText(fName);
-            const QDate billDay = sfbDay(*v, fDate);
-            if (key.isEmpty() || !billDay.isValid()) {
-                run.Log(v->FieldText(fCode), key.isEmpty() ? QStringLiteral("单据没有往来单位，未计入")
-                                                            : QStringLiteral("单据没有日期，未计入"));
-                continue;
-            }
-            long term = 0;
-            if (fTerm >= 0) {
-                const Recordset::Number n = v->FieldNumber(fTerm);
-                term = n.kind == Recordset::Number::Whole ? long(n.whole) : SfbTermDays(v->FieldText(fTerm));
-            }
-            const int k = sfbAgeIndex(long(billDay.addDays(term).daysTo(today)));
+        for (int k = 1; k <= 9; ++k)
             if (ageCols[k] < 0) Err::Raise(3265, QStringLiteral("Item not found: Days") + QString::number(k));
-            // The vouchers come in name order: most follow one of the same name.
-            int index = -1;
-            if (key == lastKey) index = lastIndex;
-            else if (auto it = rowOf.constFind(key); it != rowOf.constEnd()) index = *it;
-            if (index < 0) {
-                const int row = grid->AddItem();
-                grid->SetTextMatrix(row, nameCol, key);
-                index = int(rows.size());
-                rows.push_back(row);
-                sums.push_back({});
-                touched.push_back({});
-                rowOf.insert(key, index);
-            }
-            lastKey = key;
-            lastIndex = index;
-            const Recordset::Number open = v->FieldNumber(fOpen);
-            sums[size_t(index)][size_t(k)] += open.kind == Recordset::Number::Whole ? double(open.whole)
-                                              : open.kind == Recordset::Number::Real ? open.real
-                                                                                      : Val(v->Fields(fOpen));
-            touched[size_t(index)][size_t(k)] = true;
-        }
-        for (size_t i = 0; i < rows.size(); ++i)
+        for (const SfbAgedRow& r : rows) {
+            const int row = grid->AddItem();
+            grid->SetTextMatrix(row, nameCol, r.name);
             for (int k = 1; k <= 9; ++k)
-                if (touched[i][size_t(k)]) grid->SetTextMatrixNumber(rows[i], ageCols[k], sums[i][size_t(k)]);
+                if (r.touched[size_t(k)]) grid->SetTextMatrixNumber(row, ageCols[k], r.days[size_t(k)]);
+        }
     });
+}
+
+bool ReconcileAgedOwed(QStringList& lines) {
+    if (!gDbData) return false;
+    const double cent = 0.5 / std::pow(10.0, double(MoneyLen));
+    for (const long sign : {1L, -1L}) {
+        const bool payables = sign == -1;
+        QList<SfbAgedRow> rows;
+        if (!SfbAgedOwed(sign, Today(), rows, {})) return false;
+        QHash<QString, double> stored;
+        RecordsetPtr rs = gDbData->OpenRs(QStringLiteral("Select Name, TotalWSFMoney From ") +
+                                          (payables ? QStringLiteral("Pub_Vender") : QStringLiteral("Pub_Customer")));
+        if (!rs) return false;
+        for (; !rs->Eof(); rs->MoveNext()) stored[rs->FieldText(0).toLower()] += Val(CStr(rs->Fields(1)));
+        // Names differing only in case are one partner to the store.
+        QHash<QString, double> totals;
+        QStringList order;
+        for (const SfbAgedRow& r : rows) {
+            const QString key = r.name.toLower();
+            if (!totals.contains(key)) order << key;
+            for (int k = 1; k <= 9; ++k) totals[key] += r.days[size_t(k)];
+        }
+        for (const QString& key : order) {
+            // A name without a partner row is the check's "partner gone" already.
+            if (!stored.contains(key)) continue;
+            if (std::fabs(totals.value(key) - stored.value(key)) > cent)
+                lines << (payables ? QStringLiteral("aged payables\t") : QStringLiteral("aged receivables\t")) + key +
+                             QStringLiteral("\tanalysis ") + CStr(Round(totals.value(key), int(MoneyLen))) +
+                             QStringLiteral("\tpartner ") + CStr(stored.value(key));
+        }
+    }
+    return true;
 }
 
 void AnlyIOMoneyType(long sign, RecordsetPtr& rs, GridModel* grid, const QString& sourceSql) {

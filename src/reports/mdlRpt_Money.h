@@ -2,7 +2,12 @@
 // The money analyses of the report window: bank balances, receivables and payables by period, open amounts
 // aged by days overdue, and purchases and sales per partner in the base currency.
 #include <QDate>
+#include <QList>
 #include <QString>
+#include <QStringList>
+
+#include <array>
+#include <functional>
 
 #include "platform/db/Recordset.h"
 
@@ -28,11 +33,26 @@ QString SfbAgeColumn(long ageDays);
 // The days of a payment term: the leading whole number of its text, 0 when it has none.
 long SfbTermDays(const QString& term);
 
-// The open amounts (TotalPrice − YSFMoney) of the sales vouchers (41, sign other than −1) or purchase
-// vouchers (31, sign −1) of JXC_IOCK, voided ones left out, summed per customer or vendor into the grid's
-// age columns by the days from the due date (bill date + term) to today. One grid row per name in name
-// order, exact names. A voucher without date or partner is logged and left out. rs gets Anly_SFB.
+// What each customer (sign other than −1) or vendor (sign −1) owes, aged: the open amount of each of its
+// vouchers that fall due (sales 41 and 48, purchases 31: TotalPrice − YSFMoney − YTMoney − YUSFK, as 应收管理
+// shows it; voided ones left out as the partner totals leave them out) in the age column of the days from its
+// due date (bill date + term) to today, and what the partner owes beyond them (an advance or a receipt set
+// against no voucher, a return beyond what was open) set against the oldest amounts first, the rest in
+// "Days1". So each row's columns add up to the partner's owed figure (PartnerOwedSums), by name. One row per
+// name with a voucher or a figure, in name order. A voucher without date or partner goes to skipped (code,
+// why) and is left out of the ages. False when a query failed.
+struct SfbAgedRow {
+    QString name;
+    std::array<double, 10> days;  // [1] … [9]: "Days1" … "Days9"
+    std::array<bool, 10> touched; // a column that got a figure, shown even when 0
+};
+bool SfbAgedOwed(long sign, const QDate& today, QList<SfbAgedRow>& out,
+                 const std::function<void(const QString& code, const QString& why)>& skipped);
+// SfbAgedOwed into the report window's grid (columns by key: the name, "Days1" … "Days9"); rs gets Anly_SFB.
 void AnlySFB(long sign, RecordsetPtr& rs, GridModel* grid, const QDate& today);
+// One line per customer or vendor name whose aged owed figure differs from its partner rows' TotalWSFMoney:
+// "aged receivables|aged payables<TAB>NAME<TAB>analysis X<TAB>partner Y". False when a query failed.
+bool ReconcileAgedOwed(QStringList& lines);
 
 // The analysis's own query (sourceSql, returning CorpCode, Vender or Customer, MoneyType, SumAmount, SumHK,
 // SumCessP, SumPrice) converted record by record into the base currency of its MoneyType (Sys_MoneyTran; a

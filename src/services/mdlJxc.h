@@ -117,9 +117,36 @@ bool NetPartnerReturns(bool vendor, const QString& code, const QString& name, bo
 // The vouchers a partner's totals are summed from, every partner's: business (vendors' receipts and returns,
 // customers' deliveries and returns) or money (payments, receipts); voided ones left out from version 11.
 QString PartnerVoucherWhere(bool vendor, bool money);
+// What a partner owes, the one figure every window, analysis and check uses: its business (vendors' receipts
+// less returns, customers' deliveries less returns) less every receipt or payment (advances too), per partner
+// code and name as the vouchers carry them, voided ones left out from version 11. The partner row's TotalJE,
+// TotalYSFMoney and TotalWSFMoney are these figures as UpdateCrmInfoByOrder stored them.
+struct PartnerOwed {
+    QString code, name;
+    double business = 0, paid = 0;
+    double owed() const { return business - paid; }
+};
+// Every vendor's or customer's figures in the order first met. False when a query failed.
+bool PartnerOwedSums(bool vendor, QList<PartnerOwed>& out);
 // One line per vendor or customer total that differs from its vouchers by half a cent or more:
 // "TABLE<TAB>CODE<TAB>NAME<TAB>FIELD<TAB>stored X<TAB>vouchers Y". False when a query failed.
 bool ReconcilePartnerTotals(QStringList& lines);
+// The master table of the partner a voucher kind names (Pub_Vender, Pub_Customer, or Member for member
+// vouchers and where customers are members); empty for a kind without one.
+QString OrderPartnerTable(long lngOrderType);
+// The ID of the partner row the voucher names by its code and name (by the code alone when it carries no
+// name); 0 when there is none. The store writes it into every voucher's ObjID, whichever road chose it.
+long OrderPartnerID(const clsOrder& cOrder);
+// Why the vendor, customer or member of that ID may not be deleted: the vouchers and settlements that name
+// it (by ID, or by code and name), the first five by number and the count. Empty for any other table, a
+// missing row or a partner nothing names.
+QString PartnerDelRefusal(const QString& strTable, long lngID);
+// One line per voucher or settlement whose partner is gone: the partner code it carries (the ID where it
+// carries no code; a member's hotel settlement by code) names no row of its partner table ("partner gone<TAB>
+// TABLE<TAB>CODE<TAB>PARTNER CODE<TAB>NAME"); or whose partner is there but whose ObjID is 0 with a partner
+// name ("partner ID missing<TAB>…"). A voucher with a name alone is tied to no row and not named. False when a
+// query failed.
+bool ReconcilePartnerNames(QStringList& lines);
 void UpdateVenderCus(const clsOrder& cOrder);
 // False when a sum or a write failed (the reason in why); nothing is written then.
 bool UpdateMemberTotals(const QString& strTable, long lngMemberID, const QString& strMemberCode, QString* why = nullptr);

@@ -175,6 +175,8 @@ bool AddEditOrder(clsOrder& cOrder, long lngOperType) {
     if (table.isEmpty()) return fail(QStringLiteral("no header table"));
     DbTransaction tx(gDbData.get());
     if (!tx.Open()) return fail(storeErr());
+    // The partner's ID follows the partner the voucher names, whichever road picked it.
+    if (const long partner = OrderPartnerID(cOrder); partner > 0) cOrder.ObjID = partner;
     QString action;
     if (lngOperType == 2) {
         RecordsetPtr shape = gDbData->OpenRs(QStringLiteral("Select * From ") + table + QStringLiteral(" Where 1=0"));
@@ -203,10 +205,17 @@ bool AddEditOrder(clsOrder& cOrder, long lngOperType) {
             rs->Close();
             return fail(DeletedByOtherText());
         }
+        // The partner the voucher named before: when another takes its place, the first one's totals lose it.
+        clsOrder before = cOrder.Clone();
+        before.CustomerCode = rs->FieldText(rs->FieldIndex(QStringLiteral("CustomerCode")));
+        before.Vender = rs->FieldText(rs->FieldIndex(QStringLiteral("Vender")));
+        before.Customer = rs->FieldText(rs->FieldIndex(QStringLiteral("Customer")));
         cOrder.Serial(false, rs.get());
         if (!rs->Update()) return fail(rs->ErrText());
         cOrder.ID = long(std::nearbyint(Val(rs->FieldText(rs->FieldIndex(QStringLiteral("ID"))))));
         rs->Close();
+        if (before.CustomerCode != cOrder.CustomerCode || before.Vender != cOrder.Vender || before.Customer != cOrder.Customer)
+            UpdateCrmInfoByOrder(before);
         action = QStringLiteral("修改操作");
     }
     UpdateVenderCus(cOrder);

@@ -165,37 +165,54 @@ void UpdateCrmInfoByOrder(const clsOrder& cOrder) {
         WriteErrLog(kTotalsWho, QStringLiteral("UpdateCrmInfoByOrder"), cOrder.Code, totalsErr());
 }
 
+bool PartnerOwedSums(bool vendor, QList<PartnerOwed>& out) {
+    out.clear();
+    if (!gDbData) return false;
+    clsDbAdo& db = *gDbData;
+    const QString name = vendor ? QStringLiteral("Vender") : QStringLiteral("Customer");
+    // Keyed by code and name, as UpdateCrmInfoByOrder matches the partner's row.
+    QHash<QString, qsizetype> at;
+    for (const bool money : {false, true}) {
+        RecordsetPtr rs = db.OpenRs(QStringLiteral("Select CustomerCode, ") + name + QStringLiteral(", Sum(") +
+                                    (money ? QStringLiteral("TotalPrice") : QStringLiteral("TotalPrice*InOutType")) +
+                                    QStringLiteral(") From ") + (money ? QStringLiteral("JXC_SFB") : QStringLiteral("JXC_IOCK")) +
+                                    QStringLiteral(" Where ") + PartnerVoucherWhere(vendor, money) +
+                                    QStringLiteral(" Group By CustomerCode, ") + name);
+        if (!rs) return false;
+        for (; !rs->Eof(); rs->MoveNext()) {
+            const QString code = rs->FieldText(0), partner = rs->FieldText(1);
+            const QString key = code.toLower() + u'\x1f' + partner.toLower();
+            auto it = at.constFind(key);
+            if (it == at.constEnd()) {
+                it = at.insert(key, out.size());
+                out.append({code, partner, 0, 0});
+            }
+            PartnerOwed& f = out[*it];
+            const double v = Val(CStr(rs->Fields(2)));
+            if (money) f.paid += v;
+            else f.business += vendor ? v : -v;
+        }
+    }
+    return true;
+}
+
 bool ReconcilePartnerTotals(QStringList& lines) {
     if (!gDbData) return false;
     clsDbAdo& db = *gDbData;
     const double cent = 0.5 / std::pow(10.0, double(MoneyLen));
+    auto key = [](const QString& code, const QString& n) { return code.toLower() + u'\x1f' + n.toLower(); };
     for (const bool vendor : {true, false}) {
         const QString table = vendor ? QStringLiteral("Pub_Vender") : QStringLiteral("Pub_Customer");
-        const QString name = vendor ? QStringLiteral("Vender") : QStringLiteral("Customer");
-        // Figures keyed by code and name, as UpdateCrmInfoByOrder matches the partner's row.
-        struct Figures { double je = 0, paid = 0; };
-        QHash<QString, Figures> sums;
-        auto key = [](const QString& code, const QString& n) { return code.toLower() + u'\x1f' + n.toLower(); };
-        for (const bool money : {false, true}) {
-            RecordsetPtr rs = db.OpenRs(QStringLiteral("Select CustomerCode, ") + name + QStringLiteral(", Sum(") +
-                                        (money ? QStringLiteral("TotalPrice") : QStringLiteral("TotalPrice*InOutType")) +
-                                        QStringLiteral(") From ") + (money ? QStringLiteral("JXC_SFB") : QStringLiteral("JXC_IOCK")) +
-                                        QStringLiteral(" Where ") + PartnerVoucherWhere(vendor, money) +
-                                        QStringLiteral(" Group By CustomerCode, ") + name);
-            if (!rs) return false;
-            for (; !rs->Eof(); rs->MoveNext()) {
-                Figures& f = sums[key(rs->FieldText(0), rs->FieldText(1))];
-                const double v = Val(CStr(rs->Fields(2)));
-                if (money) f.paid += v;
-                else f.je += vendor ? v : -v;
-            }
-        }
+        QList<PartnerOwed> owed;
+        if (!PartnerOwedSums(vendor, owed)) return false;
+        QHash<QString, PartnerOwed> sums;
+        for (const PartnerOwed& f : owed) sums.insert(key(f.code, f.name), f);
         RecordsetPtr rs = db.OpenRs(QStringLiteral("Select Code, Name, TotalJE, TotalYSFMoney, TotalWSFMoney From ") + table +
                                     QStringLiteral(" Order By ID"));
         if (!rs) return false;
         for (; !rs->Eof(); rs->MoveNext()) {
-            const Figures f = sums.value(key(rs->FieldText(0), rs->FieldText(1)));
-            const double want[] = {f.je, f.paid, f.je - f.paid};
+            const PartnerOwed f = sums.value(key(rs->FieldText(0), rs->FieldText(1)));
+            const double want[] = {f.business, f.paid, f.owed()};
             const char* fields[] = {"TotalJE", "TotalYSFMoney", "TotalWSFMoney"};
             for (int i = 0; i < 3; ++i) {
                 const double stored = Val(CStr(rs->Fields(2 + i)));

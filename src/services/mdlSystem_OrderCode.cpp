@@ -97,13 +97,24 @@ bool ocLinesCarry(long orderType, const QString& code) {
 
 // True when rows outside the table still name the code: a scrapped card leaves the register while its scrap
 // row (Equip_BF) keeps its code, and the year's count of cards then falls, so that code would come round
-// again for a new card. Raises when the look-up fails: no code is better than one that may be taken.
+// again for a new card; a partner's vouchers and settlements keep its code after it is gone (an account set
+// from before such deletes were refused), and a new partner under that code would take them over. Raises
+// when the look-up fails: no code is better than one that may be taken.
 bool ocKeptElsewhere(const QString& table, const QString& field, const QString& code) {
     static const struct {
         const char* table;
         const char* field;
         const char* keeper;
-    } kKeepers[] = {{"EquipMent", "Code", "Equip_BF"}};
+        const char* keeperField;
+    } kKeepers[] = {{"EquipMent", "Code", "Equip_BF", "Code"},
+                    {"Pub_Customer", "Code", "JXC_IOCK", "CustomerCode"},
+                    {"Pub_Customer", "Code", "JXC_SFB", "CustomerCode"},
+                    {"Pub_Customer", "Code", "JXC_Order", "CustomerCode"},
+                    {"Pub_Vender", "Code", "JXC_IOCK", "CustomerCode"},
+                    {"Pub_Vender", "Code", "JXC_SFB", "CustomerCode"},
+                    {"Pub_Vender", "Code", "JXC_Order", "CustomerCode"},
+                    {"Member", "Code", "JXC_IOCK", "CustomerCode"},
+                    {"Member", "Code", "Hotel_SFB", "CustomerCode"}};
     if (!gDbData) return false;
     for (const auto& k : kKeepers) {
         if (table.compare(QLatin1String(k.table), Qt::CaseInsensitive) != 0 ||
@@ -112,7 +123,7 @@ bool ocKeptElsewhere(const QString& table, const QString& field, const QString& 
         const QString keeper = QString::fromLatin1(k.keeper);
         if (!gDbData->IsHasTable(keeper)) continue;
         RecordsetPtr rs = gDbData->OpenRsParams(QStringLiteral("Select 1 From ") + keeper + QStringLiteral(" Where ") +
-                                                    QLatin1String(k.field) + QStringLiteral("=?"),
+                                                    QLatin1String(k.keeperField) + QStringLiteral("=?"),
                                                 {code});
         if (!rs) Err::Raise(-1, gDbData->ErrText());
         if (!rs->Eof()) return true;

@@ -156,6 +156,7 @@ bool ReconcileVoucherFigures(QStringList& lines) {
     ok = costPrices(db, lines) && ok;
     ok = doubledGoodsCodes(db, lines) && ok;
     ok = ReconcilePartnerTotals(lines) && ok;
+    ok = ReconcilePartnerNames(lines) && ok;
     ok = orphanLines(db, lines) && ok;
     ok = hotelSettlements(db, lines) && ok;
     return ok;

@@ -11,6 +11,8 @@
 //   "cost price<TAB>CODE<TAB>stored X<TAB>recomputed Y", "negative cost price<TAB>CODE<TAB>X",
 //   "goods code twice<TAB>CODE<TAB>CODE…" for goods whose codes differ only in case or blanks (by ID),
 //   Pub_Vender / Pub_Customer (ReconcilePartnerTotals),
+//   "partner gone" / "partner ID missing" for a voucher or settlement naming a partner that is gone or whose
+//     ObjID is 0 (ReconcilePartnerNames),
 //   "TABLE<TAB>ID<TAB>BILLCODE<TAB>no voucher" for a line whose voucher is gone,
 //   "settlement<TAB>CODE<TAB>stored X<TAB>bills Y" for a hotel settlement (Hotel_SFB) whose TotalPrice is not
 //     the sum of its settled bills' (Hotel_BKKD by RelBillCode, a direct bill by its own number), and "settled bill<TAB>CODE<TAB>stored X<TAB>

@@ -60,6 +60,8 @@ public:
     QString mstrRptFileName;
     QString mstrParentPath;
     bool mbShowFilter = false;
+    // The double-click that just opened a voucher: the edit the list would start on the same click is not begun.
+    bool mbOpenedByDblClick = false;
     long mlngCurID = 0;
     QString mstrPickKey;
     long mlngGridTypeFJ = 516;

@@ -2,6 +2,8 @@
 // and the attachment list of the current voucher.
 #include "vouchers/dlgFindOrder.h"
 
+#include <QTimer>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -228,6 +230,9 @@ void dlgFindOrder::grdPage_DblClick() {
             key.compare(QLatin1String("BCSFMoney"), Qt::CaseInsensitive) == 0)
             return;
         ProcSeeOrder();
+        // Set after the voucher opened (its loading lets events through): the list's edit follows at once.
+        mbOpenedByDblClick = true;
+        QTimer::singleShot(0, this, [this] { mbOpenedByDblClick = false; });
     });
 }
 

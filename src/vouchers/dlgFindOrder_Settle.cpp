@@ -91,6 +91,11 @@ void dlgFindOrder::UpdateWSFMoney(GridModel* Grid, long openOnly) {
 
 void dlgFindOrder::grdPage_BeforeEdit(int row, int col, bool& cancel) {
     TrapVoid(WhoOf(this), "grdPage_BeforeEdit", [&] {
+        if (mbOpenedByDblClick) {
+            mbOpenedByDblClick = false;
+            cancel = true;
+            return;
+        }
         const QString key = grdPage->grid()->ColKey(col);
         cancel = !settleKey(key, {"CLCode", "BillCode", "CLName", "Code", "Amount", "CJPrice", "OriginPrice", "Price",
                                   "Agio", "Cess", "SFKFlag", "BCSFMoney", "Remark", "FeeType", "FeeName"});

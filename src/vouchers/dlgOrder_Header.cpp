@@ -149,10 +149,12 @@ void dlgOrder::mCtrlItems_Click(ControlItem* ctrlItem) {
             const QString text = c.Text();
             GridModel* g = grdPage->grid();
             if (hdrIs(key, {"sktype", "fktype"})) {
-                for (const char* col : {"YSFMoney", "YTMoney", "WSFMoney"}) {
-                    const int at = g->ColIndex(QLatin1String(col));
-                    if (at >= 0) g->SetColHidden(at, data == 1);
-                }
+                // The footer hides them too, or its totals stand under the wrong columns.
+                for (GridModel* grid : {g, grdSum->grid()})
+                    for (const char* col : {"YSFMoney", "YTMoney", "WSFMoney"}) {
+                        const int at = grid->ColIndex(QLatin1String(col));
+                        if (at >= 0) grid->SetColHidden(at, data == 1);
+                    }
             } else if (key == QLatin1String("changetype")) {
                 if (!mcOrder || data < 0) return;
                 mcOrder->ChangeType = text;

@@ -1,5 +1,7 @@
 #include "vouchers/mdlJxc_Save.h"
 
+#include <algorithm>
+
 #include <QHash>
 #include <QSet>
 
@@ -553,15 +555,17 @@ void GoodsLineTotals(GridModel* grid, double& total, double& beforeTax) {
 }
 
 double GoodsLineDiscount(GridModel* grid) {
-    // What the lines' discounts took off their full prices with tax, each rounded as its amount is.
+    // What the lines' discounts took off their full prices with tax, each rounded as its amount is. A line
+    // priced above its list price (a receipt's price over the catalogue cost) was given no discount: it
+    // takes nothing off, and adds nothing either.
     const int places = int(MoneyLen);
     double given = 0;
     for (int r = grid->FixedRows(); r < grid->Rows(); ++r) {
         const std::shared_ptr<clsMtl> m = GetRowMtl(*grid, r);
-        if (!m || m->Agio() == 0) continue;
+        if (!m || m->Agio() == 0 || m->Agio() >= 1) continue;
         given += Round(m->OriginPrice() * (1 + m->Cess / 100) * m->Amount(), places) - Round(m->SumP(), places);
     }
-    return Round(given, places);
+    return std::max(0.0, Round(given, places));
 }
 
 void GoodsOrderTotals(GridModel* grid, clsOrder& cOrder) {

@@ -1,4 +1,5 @@
 // The browser's command table, its context menus, asset split and scrap, card loss and e-mail.
+#include "support/QStringPrint.h"
 #include "browser/BrowserFixture.h"
 
 #include <QAction>
@@ -6,6 +7,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QToolBar>
+#include <QMouseEvent>
 
 #include "assets/EquipReconcile.h"
 #include "assets/dlgSplit.h"
@@ -27,6 +29,11 @@
 #include "util/mdlString.h"
 #include "records/mdlDoc.h"
 #include "services/mdlIndex_IDs.h"
+#include "services/clsOrder.h"
+#include "services/mdlJxc.h"
+#include "services/mdlSystem.h"
+#include "vouchers/OrderReconcile.h"
+#include "util/Clock.h"
 
 namespace {
 
@@ -893,22 +900,28 @@ TEST_P(BrowserCmdTest, DeletingARecordTakesItsOwnTabRows) {
     EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From Equip_IOD")).toInt(), 1);
     host.reset();
 
-    // A vendor: its ratings go, its purchase vouchers stay.
+    // A vendor: its ratings go with it; one that a purchase voucher names is not deleted at all.
     Exec(QStringLiteral("Insert Into Pub_Vender (ID, Code, Name) Values (7, 'V7', '丙厂')"));
+    Exec(QStringLiteral("Insert Into Pub_Vender (ID, Code, Name) Values (8, 'V8', '丁厂')"));
     Exec(QStringLiteral("Insert Into VEN_GRADE (ID, ObjID) Values (1, 7)"));
-    Exec(QStringLiteral("Insert Into JXC_IOCK (ID, ObjID, OrderType, Code) Values (1, 7, 31, 'CG1')"));
+    Exec(QStringLiteral("Insert Into VEN_GRADE (ID, ObjID) Values (2, 8)"));
+    Exec(QStringLiteral("Insert Into JXC_IOCK (ID, ObjID, OrderType, Code) Values (1, 8, 31, 'CG1')"));
     Open(1);
     Select(QStringLiteral("7"));
     MsgBoxSeam::Script({QStringLiteral("Yes")});
     b->WinCmdMsg(1137);
     EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From Pub_Vender Where ID=7")).toInt(), 0) << LastText().toStdString();
-    EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From VEN_GRADE")).toInt(), 0);
+    EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From VEN_GRADE Where ObjID=7")).toInt(), 0);
+    Select(QStringLiteral("8"));
+    b->WinCmdMsg(1137);
+    EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From Pub_Vender Where ID=8")).toInt(), 1);
+    EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From VEN_GRADE Where ObjID=8")).toInt(), 1);
     EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From JXC_IOCK")).toInt(), 1);
 }
 
-// A partner's vouchers outlive it: the next partner of the list never takes its ID, so its voucher tab
-// starts empty, whichever road makes it (the list's new row here; the entry window and the import take
-// the same guard).
+// Vouchers an earlier version left behind when it deleted their partner: the next partner of the list never
+// takes that ID, so its voucher tab starts empty, whichever road makes it (the list's new row here; the entry
+// window and the import take the same guard).
 TEST_P(BrowserCmdTest, ANewPartnerNeverShowsADeletedOnesVouchers) {
     struct Case {
         long soft;
@@ -922,7 +935,6 @@ TEST_P(BrowserCmdTest, ANewPartnerNeverShowsADeletedOnesVouchers) {
         SCOPED_TRACE(c.tab);
         const QString table = QString::fromLatin1(c.table);
         const long kept = Scalar(QStringLiteral("Select Max(ID) From ") + table).toInt() + 1;
-        Exec(QStringLiteral("Insert Into %1 (ID, GroupID, Code, Name) Values (%2, 0, 'P%2', '旧')").arg(table).arg(kept));
         Exec(QStringLiteral("Insert Into JXC_IOCK (ID, ObjID, OrderType, Code, CustomerCode, %1) Values (%2, %3, %4, 'D%2', 'P%3', '旧')")
                  .arg(QLatin1String(c.partner))
                  .arg(c.orderType)
@@ -930,10 +942,6 @@ TEST_P(BrowserCmdTest, ANewPartnerNeverShowsADeletedOnesVouchers) {
                  .arg(c.orderType));
         Open(c.soft);
         b->LoadData(QStringLiteral("1=1"), 0);
-        Select(QString::number(kept));
-        MsgBoxSeam::Script({QStringLiteral("Yes")});
-        b->WinCmdMsg(1137);
-        ASSERT_EQ(Scalar(QStringLiteral("Select Count(*) From %1 Where ID=%2").arg(table).arg(kept)).toInt(), 0) << LastText().toStdString();
         ASSERT_EQ(Scalar(QStringLiteral("Select Count(*) From JXC_IOCK Where ObjID=%1 And OrderType=%2").arg(kept).arg(c.orderType)).toInt(), 1);
 
         // Insert in the list adds a row, as 增加 does through the entry window.
@@ -952,6 +960,113 @@ TEST_P(BrowserCmdTest, ANewPartnerNeverShowsADeletedOnesVouchers) {
         EXPECT_EQ(p->Rows() - p->FixedRows(), 0);
         host.reset();
     }
+}
+
+// A customer that vouchers name stays, whichever road deletes (the list's 删除 button, 删除名称为空的记录):
+// the user is told which vouchers name it and nothing is asked or deleted. Every voucher stores its
+// partner's ID whoever chose the partner, and a new customer takes neither a stored voucher's ID nor its code.
+TEST_P(BrowserCmdTest, ACustomerThatVouchersNameIsNotDeleted) {
+    DBVer = 15;
+    Exec(QStringLiteral("Insert Into Pub_Customer (ID, GroupID, Code, Name) Values (21, 0, 'KH20260001', '客户甲')"));
+    Exec(QStringLiteral("Insert Into Pub_Customer (ID, GroupID, Code, Name) Values (22, 0, 'KH20260002', '客户乙')"));
+    Exec(QStringLiteral("Insert Into Pub_Customer (ID, GroupID, Code, Name) Values (23, 0, 'KH20260003', '')"));
+    // As the header picker leaves the record: the partner's code and name, no owning record.
+    auto store = [&](long kind, const char* code, double money, const char* partnerCode, const char* partner, long skType) {
+        clsOrder o;
+        o.SetOrderType(kind);
+        o.Code = QString::fromUtf8(code);
+        o.BillDate = QStringLiteral("2026-12-01");
+        o.InOutType = kind == 41 ? -1 : 0;
+        o.TotalPrice = money;
+        o.SKType = skType;
+        o.OrderCaption = kind == 41 ? QStringLiteral("销售出库单") : QStringLiteral("销售收款单");
+        o.CustomerCode = QString::fromUtf8(partnerCode);
+        o.Customer = QString::fromUtf8(partner);
+        ASSERT_EQ(o.ObjID, 0);
+        ASSERT_TRUE(AddOrder(o));
+        UpdateCrmInfoByOrder(o);
+    };
+    store(41, "XS2026120101", 23.40, "KH20260002", "客户乙", 0);
+    store(81, "SK2026120101", 50, "KH20260002", "客户乙", 1);
+    store(41, "XS2026120102", 11.70, "KH20260003", "", 0);
+    EXPECT_EQ(Scalar(QStringLiteral("Select ObjID From JXC_IOCK Where Code='XS2026120101'")).toInt(), 22);
+    EXPECT_EQ(Scalar(QStringLiteral("Select ObjID From JXC_SFB Where Code='SK2026120101'")).toInt(), 22);
+    EXPECT_EQ(Scalar(QStringLiteral("Select ObjID From JXC_IOCK Where Code='XS2026120102'")).toInt(), 23);
+    // The vouchers here have no goods lines: the partners' own checks.
+    auto reconciled = [&](const char* at) {
+        QStringList lines;
+        EXPECT_TRUE(ReconcilePartnerTotals(lines) && ReconcilePartnerNames(lines) && ReconcileRecordTabRows(lines)) << at;
+        EXPECT_EQ(lines.join(u'\n').toStdString(), "") << at;
+    };
+    reconciled("saved");
+
+    Open(2);
+    b->LoadData(QStringLiteral("1=1"), 0);
+    QAction* del = nullptr;
+    int bar = -1;
+    for (int i = 0; i < int(b->tbrTop.size()) && !del; ++i)
+        for (QAction* a : b->tbrTop[i]->actions())
+            if (a->objectName().compare(QLatin1String("Delete"), Qt::CaseInsensitive) == 0 && a->isVisible()) {
+                del = a;
+                bar = i;
+            }
+    ASSERT_TRUE(del);
+    QWidget* button = b->tbrTop[bar]->widgetForAction(del);
+    ASSERT_TRUE(button);
+    // A click on the toolbar's 删除 as the mouse gives it.
+    auto click = [&] {
+        const QPointF at = QRectF(button->rect()).center();
+        QMouseEvent press(QEvent::MouseButtonPress, at, button->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(button, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, button->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(button, &release);
+    };
+    Select(QStringLiteral("22"));
+    MsgBoxSeam::ClearLog();
+    MsgBoxSeam::Script({QStringLiteral("Yes")});
+    click();
+    ASSERT_EQ(MsgBoxSeam::Log().size(), 1) << LastText().toStdString();
+    EXPECT_TRUE(LastText().startsWith(QStringLiteral("客户[KH20260002 客户乙]已有单据，不能删除"))) << LastText().toStdString();
+    EXPECT_TRUE(LastText().contains(QStringLiteral("销售出库单 XS2026120101")) && LastText().contains(QStringLiteral("销售收款单 SK2026120101")))
+        << LastText().toStdString();
+    EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From Pub_Customer Where ID=22")).toInt(), 1);
+    EXPECT_TRUE(Ids(b).contains(QStringLiteral("22")));
+    reconciled("refused");
+
+    // 删除名称为空的记录 keeps the nameless customer its voucher names.
+    MsgBoxSeam::ClearLog();
+    b->WinCmdMsg(1138);
+    EXPECT_TRUE(LastText().startsWith(QStringLiteral("客户[KH20260003]已有单据，不能删除"))) << LastText().toStdString();
+    EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From Pub_Customer Where ID=23")).toInt(), 1);
+
+    // A customer nothing names goes, after the question.
+    Select(QStringLiteral("21"));
+    MsgBoxSeam::ClearLog();
+    MsgBoxSeam::Script({QStringLiteral("Yes")});
+    click();
+    EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From Pub_Customer Where ID=21")).toInt(), 0) << LastText().toStdString();
+    reconciled("deleted");
+
+    // Vouchers an earlier version left naming a deleted customer: the next customer takes neither its ID
+    // nor its code, and the check names them.
+    // The code the count of customers would give next.
+    const QString taken = QStringLiteral("KH%1%2")
+                              .arg(Today().year())
+                              .arg(Scalar(QStringLiteral("Select Count(*) From Pub_Customer")).toInt() + 1, 4, 10, QLatin1Char('0'));
+    Exec(QStringLiteral("Insert Into JXC_SFB (ID, ObjID, OrderType, Code, CustomerCode, Customer, TotalPrice) "
+                        "Values (90, 30, 81, 'SK-OLD', '%1', '客户丁', 5)").arg(taken));
+    QStringList lines;
+    EXPECT_TRUE(ReconcilePartnerNames(lines));
+    EXPECT_TRUE(lines.contains(QStringLiteral("partner gone\tJXC_SFB\tSK-OLD\t") + taken + QStringLiteral("\t客户丁")))
+        << lines.join(u'\n').toStdString();
+    b->grdPage_KeyDown(45, 0);
+    EXPECT_GT(b->mlngCurID, 30);
+    // The entry window numbers a new customer by its layout (KH, yyyy0000): past the code the voucher keeps.
+    QString day = Today().toString(QStringLiteral("yyyy-MM-dd"));
+    EXPECT_NE(GetOrderCodeEx(0, QStringLiteral("Pub_Customer"), QStringLiteral("Code"), QStringLiteral("KH"),
+                             QStringLiteral("yyyy0000"), day, QString()),
+              taken);
+    DBVer = 0;
 }
 
 TEST_P(BrowserCmdTest, ViewModeMenusAndPropertyArea) {

@@ -43,13 +43,15 @@ protected:
                             (vendor ? QStringLiteral("Vender") : QStringLiteral("Customer")) +
                             QStringLiteral(", TotalPrice, YSFMoney, SFKTimeLimit, FlagE, ") +
                             (out ? QStringLiteral("OutAccount") : QStringLiteral("InAccount")) +
-                            QStringLiteral(", MoneyType, CustomerCode) Values (?,?,?,?,?,?,?,?,?,?,?,?)");
+                            QStringLiteral(", MoneyType, CustomerCode, InOutType) Values (?,?,?,?,?,?,?,?,?,?,?,?,?)");
+        // Goods come in with receipts and customers' returns, go out with sales and returns to vendors.
+        const long io = b.type == 31 || b.type == 42 ? 1 : b.type == 41 || b.type == 48 || b.type == 33 ? -1 : 0;
         const QVariant date = b.date.isNull() ? QVariant()
                                               : QVariant(QDateTime::fromString(b.date.toString(),
                                                                                QStringLiteral("yyyy-MM-dd HH:mm:ss")));
         EXPECT_TRUE(db.ExecSQLParams(sql, {qlonglong(id), code, b.type, date, b.partner, b.total, b.paid,
                                            qlonglong(b.term), qlonglong(b.flagE), QString::fromUtf8(b.account),
-                                           QString::fromUtf8(b.money), QStringLiteral("C-") + b.partner.toString()}))
+                                           QString::fromUtf8(b.money), QStringLiteral("C-") + b.partner.toString(), qlonglong(io)}))
             << db.ErrText().toStdString();
         return code;
     }
@@ -204,9 +206,14 @@ TEST_P(MoneyTest, AgedOpenAmountsPerPartnerToToday) {
     Add({v, 41, billed(35, 0), QStringLiteral("abc"), 11, 0, 0});
     Add({v, 41, billed(35, 0), QStringLiteral("ABC"), 12, 0, 0});      // another row, exact names
     Add({v, 41, billed(100, 0), QStringLiteral("甲"), 999, 0, 0, -1}); // voided
-    const QString undated = Add({v, 41, QVariant(), QStringLiteral("甲"), 888}); // logged, left out
+    const QString undated = Add({v, 41, QVariant(), QStringLiteral("甲"), 888}); // logged; owed, so current
     const QString nameless = Add({v, 41, billed(5, 0), QVariant(), 777});       // logged, left out
     Add({v, 31, billed(366, 0), QStringLiteral("供方"), 500, 100});
+    // The money the paid amounts were settled with.
+    const char* s = "JXC_SFB";
+    Add({s, 81, billed(0, 0), QStringLiteral("甲"), 140});
+    Add({s, 81, billed(0, 0), QStringLiteral("乙"), 30});
+    Add({s, 71, billed(0, 0), QStringLiteral("供方"), 100});
     OpenMoney(81);
     const qint64 logged = QFile(ErrLogPath()).size();
     Query();
@@ -217,7 +224,7 @@ TEST_P(MoneyTest, AgedOpenAmountsPerPartnerToToday) {
     EXPECT_EQ(lines.count(QStringLiteral("AnlySFB")), 2) << lines.toStdString();
     EXPECT_TRUE(lines.contains(undated) && lines.contains(nameless)) << lines.toStdString();
     EXPECT_EQ(Aged(QStringLiteral("Customer")),
-              (QStringList{"ABC Days2=12", "abc Days2=11", "乙 Days5=0", "甲 Days1=110 Days3=70 Days9=-20"}));
+              (QStringList{"ABC Days2=12", "abc Days2=11", "乙 Days5=0", "甲 Days1=998 Days3=70 Days9=-20"}));
     Choose(82);
     Query();
     EXPECT_EQ(Aged(QStringLiteral("Vender")), QStringList{"供方 Days8=400"});
@@ -227,6 +234,34 @@ TEST_P(MoneyTest, AgedOpenAmountsPerPartnerToToday) {
     AnlySFB(-1, rs, w->PageGrid(), today.addDays(-1));
     EXPECT_EQ(Aged(QStringLiteral("Vender")), QStringList{"供方 Days7=400"});
     EXPECT_TRUE(rs);
+}
+
+// A customer's row shows what it owes: a return and money set against no voucher lower it, the oldest
+// amounts first; an advance beyond what is open stands as a credit in the first column.
+TEST_P(MoneyTest, AgedRowsAddUpToWhatThePartnerOwes) {
+    const QDate today(2024, 6, 30);
+    const char* v = "JXC_IOCK";
+    const char* s = "JXC_SFB";
+    auto billed = [&](long age) { return today.addDays(-age).toString(QStringLiteral("yyyy-MM-dd 00:00:00")); };
+    Add({v, 41, billed(100), QStringLiteral("甲"), 23.40});
+    Add({v, 41, billed(10), QStringLiteral("甲"), 30});
+    Add({v, 42, billed(5), QStringLiteral("甲"), 5.85}); // a return no sale names
+    Add({s, 81, billed(3), QStringLiteral("甲"), 20});   // a receipt set against none
+    Add({v, 48, billed(50), QStringLiteral("乙"), 23.40});
+    Add({s, 81, billed(2), QStringLiteral("乙"), 50});   // an advance
+    Add({s, 81, billed(1), QStringLiteral("丙"), 8});
+    QList<SfbAgedRow> rows;
+    ASSERT_TRUE(SfbAgedOwed(1, today, rows, {}));
+    QStringList shown;
+    for (const SfbAgedRow& r : rows) {
+        QString line = r.name;
+        for (int k = 1; k <= 9; ++k)
+            if (r.touched[size_t(k)]) line += QStringLiteral(" Days%1=").arg(k) + CStr(QVariant(Round(r.days[size_t(k)], 2)));
+        shown << line;
+    }
+    // 甲 owes 23.40 + 30 − 5.85 − 20 = 27.55: the 25.85 of credit takes the 100-day sale's 23.40 and 2.45 of the
+    // newer one. 乙's advance leaves a credit of 26.60.
+    EXPECT_EQ(shown, (QStringList{"丙 Days1=-8", "乙 Days1=-26.6 Days4=0", "甲 Days1=27.55 Days5=0"}));
 }
 
 TEST_P(MoneyTest, SumsPerPartnerInTheBaseCurrency) {

@@ -6,7 +6,9 @@
 #include <QFile>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QMouseEvent>
 
+#include "support/QStringPrint.h"
 #include "platform/office/GridSave.h"
 #include "platform/office/Workbook.h"
 #include "platform/report/ReportControl.h"
@@ -19,6 +21,12 @@
 #include "support/ProbeFixture.h"
 #include "vouchers/OrderWindowFixture.h"
 #include "vouchers/dlgFindOrder.h"
+#include "vouchers/OrderReconcile.h"
+#include "vouchers/mdlJxc_Save.h"
+#include "reports/mdlRpt_Money.h"
+#include "platform/db/DbTransaction.h"
+#include "support/GoodsLineGrid.h"
+#include <functional>
 #include "util/Clock.h"
 
 namespace {
@@ -213,6 +221,145 @@ TEST_P(FindSettleTest, OneVoucherPerPartnerWhateverTheOrder) {
         EXPECT_EQ(Cell("X-1", "BCSFMoney"), "");
         f->close();
     }
+}
+
+// What a partner owes is one figure: after each voucher that changes it (the business, a return entered
+// without 引用, a settlement built in this list, a receipt or payment set against nothing, an advance) the
+// partner's row, 应收款汇总表 and its payables twin, the aged analysis and the check all say the same; this
+// list shows the open amounts of the vouchers, which money set against no voucher does not lower.
+TEST_P(FindSettleTest, WhatAPartnerOwesIsOneFigureEverywhere) {
+    DBVer = 15;
+    auto resetVersion = qScopeGuard([] { DBVer = 0; });
+    // The settlement the list builds is dated now: inside the analyses' period.
+    ScopedEnv now{"LANXU_NOW", QStringLiteral("2024-05-20 10:00:00")};
+    Exec("Insert Into Pub_CJB (ID, Code, Name, Unit) Values (1, 'G1', 'G1', '个')");
+    Exec("Insert Into Pub_Customer (ID, Code, Name) Values (1, 'KH1', '客户甲')");
+    Exec("Insert Into Pub_Vender (ID, Code, Name) Values (1, 'GY1', '供应商甲')");
+    struct Side {
+        bool vendor;
+        long business, back, money, msgId;
+        const char *code, *name, *table;
+        double amount, price; // the business's quantity and price; the return is a quarter of it
+    };
+    const Side sides[] = {{true, 31, 33, 71, 1405, "GY1", "供应商甲", "Pub_Vender", 10, 2.34},
+                          {false, 41, 42, 81, 1404, "KH1", "客户甲", "Pub_Customer", 5, 4.68}};
+    int n = 0;
+    for (const Side& side : sides) {
+        SCOPED_TRACE(side.table);
+        const QString partner = QString::fromUtf8(side.name);
+        // A voucher as the window stores it: header, goods lines, stock, partner totals.
+        auto store = [&](long kind, double money, double amount, double price, long advance) {
+            clsOrder o;
+            o.SetOrderType(kind);
+            o.Code = QStringLiteral("D%1").arg(++n);
+            o.BillDate = QStringLiteral("2024-05-10");
+            o.CustomerCode = QString::fromLatin1(side.code);
+            (side.vendor ? o.Vender : o.Customer) = partner;
+            (side.vendor ? o.FKType : o.SKType) = advance;
+            DbTransaction tx(&db);
+            if (amount > 0) {
+                o.InOutType = (kind == 31 || kind == 42) ? 1 : -1;
+                (o.InOutType == 1 ? o.InCK : o.OutCK) = QStringLiteral("仓库A");
+                GridModel g;
+                FillGoodsLineGrid(g, o, {{"G1", amount, price}});
+                long flag = 0;
+                ASSERT_TRUE(AddOrder(o) && SaveMtls(o, &g, o.InOutType, QStringLiteral("仓库A"), flag));
+            } else {
+                o.TotalPrice = money;
+                ASSERT_TRUE(AddOrder(o));
+            }
+            ASSERT_TRUE(tx.Commit());
+            UpdateCrmInfoByOrder(o);
+        };
+        auto settle = [&](double money) {
+            OpenList(side.msgId);
+            ASSERT_TRUE(Edit(QStringLiteral("D%1").arg(n - 1), "BCSFMoney", CStr(QVariant(money))));
+            MsgBoxSeam::Script({"OK", "No"});
+            f->tbrTop_ButtonClick("Build");
+            f->close();
+        };
+        const struct Step {
+            const char* what;
+            std::function<void()> run;
+            double listed, owed;
+        } steps[] = {
+            {"business", [&] { store(side.business, 0, side.amount, side.price, 0); }, 23.40, 23.40},
+            {"return", [&] { store(side.back, 0, side.amount / 4, side.price, 0); }, 17.55, 17.55},
+            {"settlement", [&] { settle(7.55); }, 10, 10},
+            {"money set against nothing", [&] { store(side.money, 4, 0, 0, 0); }, 10, 6},
+            {"advance", [&] { store(side.money, 50, 0, 0, 1); }, 10, -44},
+        };
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.what);
+            MsgBoxSeam::ClearLog();
+            step.run();
+            if (HasFatalFailure()) return;
+            // 应收管理 / 应付管理: the open amounts of the partner's vouchers.
+            OpenList(side.msgId);
+            double listed = 0;
+            GridModel* g = f->grdPage->grid();
+            for (int r = g->FixedRows(); r < g->Rows(); ++r) listed += Val(g->TextMatrix(r, g->ColIndex("WSFMoney")));
+            f->close();
+            EXPECT_NEAR(listed, step.listed, 1e-9);
+            EXPECT_NEAR(Val(One(QStringLiteral("Select TotalWSFMoney From %1 Where ID=1").arg(QLatin1String(side.table)))), step.owed, 1e-9);
+            // 应收款汇总表 / 应付款汇总表: the closing balance.
+            RecordsetPtr rs;
+            AnlyYSF(side.vendor ? -1 : 1, rs, nullptr, QStringLiteral("2024-05-01"), QStringLiteral("2024-05-31"), QString());
+            double closing = 0;
+            for (; rs && !rs->Eof(); rs->MoveNext())
+                if (rs->FieldText(rs->FieldIndex(side.vendor ? QStringLiteral("Vender") : QStringLiteral("Customer"))) == partner)
+                    closing = Val(rs->Fields(QStringLiteral("QMMoney")));
+            EXPECT_NEAR(closing, step.owed, 1e-9);
+            // 应收款账龄分析表 / 应付款账龄分析表: the row's age columns together.
+            QList<SfbAgedRow> aged;
+            ASSERT_TRUE(SfbAgedOwed(side.vendor ? -1 : 1, QDate(2024, 6, 30), aged, {}));
+            double total = 0;
+            for (const SfbAgedRow& a : aged)
+                if (a.name == partner)
+                    for (int k = 1; k <= 9; ++k) total += a.days[size_t(k)];
+            EXPECT_NEAR(total, step.owed, 1e-9);
+            QStringList lines;
+            EXPECT_TRUE(ReconcileVoucherFigures(lines) && ReconcileAgedOwed(lines));
+            EXPECT_EQ(lines, QStringList());
+        }
+    }
+}
+
+// A double-click on a voucher's number in 应收管理 opens the voucher and leaves no editor on the cell; a
+// double-click on 本次收付款金额 still edits the amount.
+TEST_P(FindSettleTest, ADoubleClickOnTheNumberOpensTheVoucherWithoutAnEditor) {
+    Voucher(1, 41, "X-1", "A", "甲", "2024-05-02 08:00:00", 100);
+    OpenList(1404);
+    f->resize(3000, 900);
+    QApplication::processEvents();
+    auto opened = [&] {
+        QStringList codes;
+        for (dlgOrder* o : f->findChildren<dlgOrder*>())
+            if (o->isVisible()) codes << o->txtCode->text();
+        return codes;
+    };
+    GridModel* g = f->grdPage->grid();
+    const int row = RowOf("X-1");
+    for (const char* key : {"Code", "BCSFMoney"}) {
+        SCOPED_TRACE(key);
+        const int col = g->ColIndex(QString::fromLatin1(key));
+        ASSERT_GE(col, 0);
+        ASSERT_TRUE(f->grdPage->viewport()->rect().contains(f->grdPage->CellRect(row, col).center()));
+        QWidget* port = f->grdPage->viewport();
+        const QPointF at = QRectF(f->grdPage->CellRect(row, col)).center();
+        for (QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                               QEvent::MouseButtonRelease}) {
+            QMouseEvent e(t, at, port->mapToGlobal(at), Qt::LeftButton,
+                          t == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(port, &e);
+        }
+        QApplication::processEvents();
+        const bool money = qstrcmp(key, "BCSFMoney") == 0;
+        EXPECT_EQ(g->IsEditing(), money);
+        EXPECT_EQ(opened(), QStringList{QStringLiteral("X-1")});
+        if (g->IsEditing()) g->CancelEdit();
+    }
+    for (dlgOrder* o : f->findChildren<dlgOrder*>()) o->close();
 }
 
 // 是 to "是否查看生成的收款单": the built voucher takes the place of the voucher window already open.

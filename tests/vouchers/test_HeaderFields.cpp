@@ -1,6 +1,7 @@
 // The voucher window's header fields offscreen: list choices, buttons and arrows by field key, a picker's
 // answer, Enter by key with partners found by typed name or code, and the header goods and quantity of an
 // assembly voucher.
+#include <QMouseEvent>
 #include <gtest/gtest.h>
 
 #include <QComboBox>
@@ -243,6 +244,38 @@ TEST_P(HeaderFieldsTest, ACustomerChangeDropsLinesTakenFromAnotherPartner) {
     EXPECT_EQ(w->mcOrder->CustomerCode, QStringLiteral("C02"));
 }
 
+// 发票类型 offers its entries at the first click, and only a choice sets the tax rate (17 for 增值税发票, else 0):
+// the click into the field leaves the rate as it was.
+TEST_P(HeaderFieldsTest, TheInvoiceTypeListIsFilledAtTheFirstClickAndOnlyAChoiceSetsTheRate) {
+    Open(QString(), 41);
+    ControlItem* inv = Item("InvoiceType");
+    ControlItem* cess = Item("Cess");
+    ASSERT_TRUE(inv && inv->cmbBox && cess);
+    cess->SetText(QStringLiteral("13"));
+    w->mcOrder->Cess = 13;
+    QComboBox* box = inv->cmbBox;
+    // The click: the field takes the focus, then the press opens the list.
+    w->activateWindow();
+    box->setFocus(Qt::MouseFocusReason);
+    QApplication::processEvents();
+    ASSERT_TRUE(box->hasFocus());
+    const QPointF at = QRectF(box->rect()).center();
+    QMouseEvent press(QEvent::MouseButtonPress, at, box->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(box, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, box->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(box, &release);
+    QStringList entries;
+    for (int i = 0; i < box->count(); ++i) entries << box->itemText(i);
+    EXPECT_EQ(entries, (QStringList{QStringLiteral("收据"), QStringLiteral("普通发票"), QStringLiteral("增值税发票")}));
+    EXPECT_EQ(Field(QStringLiteral("Cess")), QStringLiteral("13"));
+    EXPECT_DOUBLE_EQ(w->mcOrder->Cess, 13);
+    box->hidePopup();
+    Choose(inv, "增值税发票");
+    EXPECT_EQ(Field(QStringLiteral("Cess")), QStringLiteral("17"));
+    Choose(inv, "收据");
+    EXPECT_EQ(Field(QStringLiteral("Cess")), QStringLiteral("0"));
+}
+
 TEST_P(HeaderFieldsTest, PaymentTypeShowsOrHidesTheSettlementColumns) {
     Open(QString(), 81);
     ControlItem* sk = Item("SKType");
@@ -253,10 +286,18 @@ TEST_P(HeaderFieldsTest, PaymentTypeShowsOrHidesTheSettlementColumns) {
     sk->IsLoadList = true;
     const int col = G()->ColIndex(QStringLiteral("YSFMoney"));
     ASSERT_GE(col, 0);
+    // The footer's columns stay under the grid's: its total of 本次收付 under 本次收付, not under 备注.
+    auto footerFollows = [&] {
+        GridModel* foot = w->grdSum->grid();
+        for (int c = 1; c < G()->Cols(); ++c)
+            EXPECT_EQ(foot->ColHidden(c), G()->ColHidden(c)) << G()->ColKey(c).toStdString();
+    };
     Choose(sk, "预收");
     EXPECT_TRUE(G()->ColHidden(col));
+    footerFollows();
     Choose(sk, "应收");
     EXPECT_FALSE(G()->ColHidden(col));
+    footerFollows();
     // A goods grid without those columns is left alone.
     w->close();
     Open(QString(), 31);

@@ -34,6 +34,7 @@
 #include "support/TestEnv.h"
 #include "util/vb.h"
 #include "vouchers/OrderWindowFixture.h"
+#include "support/GoodsLineGrid.h"
 #include "vouchers/dlgFindOrder.h"
 #include "reports/mdlRpt_Stocktake.h"
 #include "vouchers/mdlJxc_Next.h"
@@ -243,6 +244,49 @@ TEST_P(OrderSaveTest, ANewReceiptIsStoredWholeAndItsNextSaveEditsIt) {
 
 // Lines from the line toolbar's import (the import window's preview keyed by its matched columns, copied
 // cell by cell) are stored as shown: goods name, price and amount, and read back the same.
+// The partner's ID is stored with every voucher, whichever way its name reached the header, and follows a
+// partner changed before the next save; the check then finds every voucher tied to its partner.
+TEST_P(OrderSaveTest, EveryVoucherStoresItsPartnersID) {
+    Exec(QStringLiteral("Insert Into Pub_Vender (ID, Code, Name) Values (5, 'V5', '供方')"));
+    Exec(QStringLiteral("Insert Into Pub_Customer (ID, Code, Name) Values (7, 'K7', '客户乙')"));
+    const QString receipt = SaveNew(31, {{"G1", 5}});
+    EXPECT_EQ(Num(QStringLiteral("Select ObjID From JXC_IOCK Where Code='") + receipt + u'\''), 5);
+    NewVoucher(41, {{"G1", 2}}, "", "W1");
+    ASSERT_TRUE(w->ProcSaveOrder(false)) << Boxes().join(u'\n').toStdString();
+    const QString sale = w->mcOrder->Code;
+    EXPECT_EQ(Num(QStringLiteral("Select ObjID From JXC_IOCK Where Code='") + sale + u'\''), 1);
+    SetField("Customer", QStringLiteral("客户乙"));
+    w->mbChanged = true;
+    ASSERT_TRUE(w->ProcSaveOrder(false)) << Boxes().join(u'\n').toStdString();
+    EXPECT_EQ(Scalar(QStringLiteral("Select CustomerCode From JXC_IOCK Where Code='") + sale + u'\'').toString(), QStringLiteral("K7"));
+    EXPECT_EQ(Num(QStringLiteral("Select ObjID From JXC_IOCK Where Code='") + sale + u'\''), 7);
+    w->close();
+    ExpectReconciled("saved", true);
+}
+
+// A receipt whose line came in above the catalogue cost it was picked at (a scan or an import prices it so)
+// shows, stores and shows again no discount: 优惠金额 is what a discount took off, never the cost times the
+// quantity less the total.
+TEST_P(OrderSaveTest, AReceiptShowsNoDiscountItWasNotGiven) {
+    NewVoucher(31, {{"G1", 16}});
+    GridModel* g = w->grdPage->grid();
+    ASSERT_EQ(g->Rows() - g->FixedRows(), 1);
+    // Priced as the line import prices a row: the file's price over the catalogue's.
+    std::shared_ptr<clsMtl> m = GetRowMtl(*g, g->FixedRows());
+    m->SetOriginPrice(6);
+    m->UpdatePrice(1000);
+    UpdateMtlToGrid(g, m, g->FixedRows(), true);
+    ASSERT_GT(m->Agio(), 1) << "the line is priced above its list price";
+    w->CalcOrderMtlPrice();
+    EXPECT_EQ(Field(QStringLiteral("YHMoney")), QStringLiteral("0"));
+    ASSERT_TRUE(w->ProcSaveOrder(false)) << Boxes().join(u'\n').toStdString();
+    const QString code = w->mcOrder->Code;
+    EXPECT_EQ(Num(QStringLiteral("Select YHMoney From JXC_IOCK Where Code='") + code + u'\''), 0);
+    w->close();
+    Open(code, 31);
+    EXPECT_EQ(Field(QStringLiteral("YHMoney")), QStringLiteral("0"));
+}
+
 TEST_P(OrderSaveTest, ImportedLinesAreStoredAsShownAndReadBack) {
     NewVoucher(31, {{"G1", 1}});
     const QString code = w->txtCode->text();

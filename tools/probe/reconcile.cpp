@@ -1,10 +1,12 @@
 // probe reconcile: every figure of the account set that disagrees with what it is made of, one line each,
-// from the checks of the voucher store, of the asset register and of the records' own tab rows; it reads only.
+// from the checks of the voucher store, of the asset register, of the records' own tab rows and of what partners
+// owe as the aged analysis shows it; it reads only.
 #include "Probe.h"
 
 #include "app/ParmSet.h"
 #include "assets/EquipReconcile.h"
 #include "records/mdlDoc.h"
+#include "reports/mdlRpt_Money.h"
 #include "vouchers/OrderReconcile.h"
 
 namespace {
@@ -15,7 +17,8 @@ int cmdReconcile(Ctx& c) {
     // The options the figures follow (money decimals, costing method, negative stock), read only.
     LoadParmSet();
     QStringList lines;
-    const bool read = ReconcileVoucherFigures(lines) & ReconcileAssetFigures(lines) & ReconcileRecordTabRows(lines);
+    const bool read = ReconcileVoucherFigures(lines) & ReconcileAssetFigures(lines) & ReconcileRecordTabRows(lines) &
+                      ReconcileAgedOwed(lines);
     for (const QString& line : lines) println(line);
     if (!read) {
         QTextStream(stderr) << "reconcile: a figure could not be read\n";

@@ -717,8 +717,9 @@ QString MaxIDQuery(clsDbAdo& db, const QString& table, const QString& idField) {
         {QStringLiteral("htb"), {"HT_SFB", "HT_FKB", "HT_YJS", "HT_FPGL", "HT_COST", "HT_JDGL", "HT_SCS", "HT_ZLZW"}},
         {QStringLiteral("rs_employee"), {"RS_DDGL", "RS_KQB"}},
         // A partner's vouchers outlive it; their ObjID may name a customer, a vendor or a member alike.
-        {QStringLiteral("pub_customer"), {"CRM_NOTE", "JXC_IOCK"}},
-        {QStringLiteral("pub_vender"), {"VEN_GRADE", "JXC_IOCK"}}};
+        {QStringLiteral("pub_customer"), {"CRM_NOTE", "JXC_IOCK", "JXC_SFB", "JXC_Order"}},
+        {QStringLiteral("pub_vender"), {"VEN_GRADE", "JXC_IOCK", "JXC_SFB", "JXC_Order"}},
+        {QStringLiteral("member"), {"JXC_IOCK", "Mem_Pay"}}};
     const auto naming = kNaming.constFind(table.toLower());
     if (naming == kNaming.constEnd()) return own;
     QStringList parts{QStringLiteral("SELECT MAX(ID) AS v FROM ") + table};
