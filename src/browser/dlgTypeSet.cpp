@@ -731,7 +731,9 @@ void dlgTypeSet::ShowPopupMenu(long kind) {
             add(11, QStringLiteral("上移"), true);
             add(12, QStringLiteral("下移"), true);
         }
-        connect(menu, &QMenu::triggered, this, [this](QAction* a) { WinCmdMsg(long(a->data().toLongLong())); });
+        // The command runs once the menu is gone: a command that opens a dialog outlives the menu.
+        connect(menu, &QMenu::triggered, this, [this](QAction* a) { WinCmdMsg(long(a->data().toLongLong())); },
+                Qt::QueuedConnection);
         lastPopup_ = menu;
         if (!menu->actions().isEmpty()) menu->popup(QCursor::pos());
     });

@@ -230,6 +230,7 @@ TEST_P(TypeSetTest, ShowCodesIsKeptAndShowsTheListCodes) {
         QTreeWidgetItem* top = dlg->treeNavigate->topLevelItem(0);
         road::ContextCommand(dlg->treeNavigate->viewport(), dlg->treeNavigate->visualItemRect(top).center(),
                              QStringLiteral("显示编码"));
+        QCoreApplication::processEvents();
         dlg->close(); // the close box
         EXPECT_FALSE(dlg->isVisible());
         dlg.reset();
@@ -279,6 +280,7 @@ TEST_P(TypeSetTest, TreeDisplayAddsEntriesBesideAndUnderTheChosenOne) {
 
     choose(QStringLiteral("901K"));
     road::ContextCommand(tree->viewport(), tree->visualItemRect(tree->SelectedItem()).center(), QStringLiteral("增加下级"));
+    ASSERT_TRUE(road::LoopUntil([&] { return answers.isEmpty(); }, 2000));
     EXPECT_EQ(row("0101"), QStringLiteral("51:901:会计组"));
     ASSERT_TRUE(tree->SelectedItem());
     EXPECT_EQ(tree->SelectedItem()->parent(), tree->NodeByKey(QStringLiteral("901K")));
