@@ -842,6 +842,12 @@ TEST_P(ApprovalTest, ARejectionShowsItsStepAndTheResubmissionRunsTheFlowAgain) {
         w->tbrTop_ButtonClick(QStringLiteral("BatchSubmit"));
         ASSERT_EQ(w->mRet, 1) << w->LastSaveError().toStdString() << Texts().join(u'|').toStdString();
         const long id = w->mlngID;
+        // The card is completed before its flow concludes: the final pass wants every field of its layout.
+        if (k.kind == 5101)
+            Exec(QStringLiteral("Update EquipMent Set XHType='X', UseDepartMent='设备部', BGMan='Li', Address='一楼', Unit='台', "
+                                "ZJMethod='平均年限法', UseYears=5, UseState='在用', ChangeType='购入', Factory='F', FactoryCode='FC', "
+                                "Remark='R' Where ID=%1")
+                     .arg(id));
         const auto rec = [&](const char* c) {
             return CStr(Scalar(QStringLiteral("Select %1 From %2 Where ID=%3").arg(QString::fromLatin1(c), table).arg(id)));
         };
