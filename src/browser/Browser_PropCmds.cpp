@@ -41,14 +41,6 @@ bool currentRowId(GridModel* g, long& id) {
     return true;
 }
 
-// A tab lists records that its own form adds and changes only when its kind has an entry layout; the
-// tabs that list the lines of other documents have none.
-bool propKindHasEntryLayout(long gridType) {
-    if (!gDbSys) return false;
-    RecordsetPtr rs = gDbSys->OpenRs(QStringLiteral("Select ID From DBTblList Where ID=") + QString::number(gridType));
-    return rs && !rs->Eof();
-}
-
 } // namespace
 
 void Browser::PropCommand(long id) {
@@ -75,7 +67,7 @@ void Browser::ProcProp(long oper) {
     // A tab listing other documents' lines makes, changes and removes none of them: a line goes with its
     // document, and a booked month only by booking the month again, so the totals built on them stay whole. It
     // says so whatever the user's rights, so its row offers no add, edit or delete to grant.
-    if (oper >= 2 && oper <= 4 && prop.ControlType == 5 && prop.OrderType == 0 && !propKindHasEntryLayout(prop.GridType)) {
+    if (oper >= 2 && oper <= 4 && prop.ControlType == 5 && prop.OrderType == 0 && !KindHasEntryLayout(prop.GridType)) {
         if (prop.TableName.compare(QLatin1String("Equip_ZJDetail"), Qt::CaseInsensitive) == 0)
             MsgBox(prop.TabCaption + QStringLiteral("列出资产计提已计提的月份，不能在此增加、修改或删除；某月的折旧有误时，请用资产计提重新计提该月。"),
                    vbInformation);

@@ -884,7 +884,10 @@ void Browser::tbrPropEx_ButtonClick(QAction* button) {
             GridModel* g = grdPage->grid();
             const int idCol = g->ColIndex(QStringLiteral("ID"));
             const long id = idCol >= 0 && g->Row() >= g->FixedRows() ? long(Val(g->TextMatrix(g->Row(), idCol))) : 0;
-            ProcImportProp(host_, id, tab->GridType, mstrTableName, tab->TableName, g, tab->TabCaption);
+            // A tab's rows are the record's children, not rows of the list: the tab reads them back
+            // (ImpSubRowsShown). Only a tab of the list's own table adds rows the list shows.
+            const bool listRows = tab->TableName.compare(mstrTableName, Qt::CaseInsensitive) == 0;
+            ProcImportProp(host_, id, tab->GridType, mstrTableName, tab->TableName, listRows ? g : nullptr, tab->TabCaption);
         } else if (key == QLatin1String("design")) {
             if (!tab) return;
             dlgDBStyle designer(MainWindow());
@@ -894,6 +897,12 @@ void Browser::tbrPropEx_ButtonClick(QAction* button) {
             designer.ShowModal(MainWindow());
         }
     });
+}
+
+void Browser::ImpSubRowsShown() {
+    RefreshMasterAfterProp(QString());
+    long id = mlngCurID;
+    LoadProp(mcurPropPage, id, false);
 }
 
 void Browser::tbrPropEx_ButtonMenuClick(QAction* item) {

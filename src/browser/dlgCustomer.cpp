@@ -79,6 +79,8 @@ bool OpenListDialog(long commandId, const QString& caption) {
     case 1211:
         b->SetMsgID(commandId);
         b->InitEx(commandId == 1210 ? 31 : 51, QStringLiteral("OrderList"));
+        // A voucher opens in its own window: the list has no property tabs to show.
+        b->SetShowProp(false);
         break;
     case 1206: // the whole-asset transfers under their kind's right: 增加 starts one, a row opens it again
         b->SetMsgID(KindAuditMsgID(6053));

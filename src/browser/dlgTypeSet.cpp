@@ -40,6 +40,7 @@
 #include "io/mdlIO.h"
 #include "platform/ui/NotBuilt.h"
 #include "trees/TypeList.h"
+#include "trees/dlgInputDB.h"
 #include "trees/mdlIndex.h"
 #include "util/Err.h"
 #include "util/ResumeNext.h"
@@ -292,10 +293,14 @@ void dlgTypeSet::arrangeToolbar() {
     for (const char* key : {"Left", "Right"}) setButtonVisible(QString::fromLatin1(key), tree);
     setButtonVisible(QStringLiteral("OK"), checkMode_);
     setButtonVisible(QStringLiteral("Select"), chooser_);
+    // 增加下级 is the tree's: in a grid 增加 is a plain button.
+    auto* addMenu = findChild<QMenu*>(QStringLiteral("tbrTopAddMenu"));
     for (QAction* a : tbrTop->actions())
-        if (a->objectName() == QLatin1String("Add"))
+        if (a->objectName() == QLatin1String("Add")) {
+            a->setMenu(tree ? addMenu : nullptr);
             if (auto* b = qobject_cast<QToolButton*>(tbrTop->widgetForAction(a)))
                 b->setPopupMode(tree ? QToolButton::MenuButtonPopup : QToolButton::DelayedPopup);
+        }
 }
 
 bool dlgTypeSet::readListDef() {
@@ -367,8 +372,7 @@ void dlgTypeSet::treeNavigate_NodeClick(QTreeWidgetItem* node) {
 }
 
 void dlgTypeSet::treeNavigate_Expand(QTreeWidgetItem* node) {
-    // A list's code is the program's word for it (English): the tree shows the names alone.
-    LoadIndex(treeNavigate, mDbAdo, node, 0, false, QString(), QString());
+    LoadIndex(treeNavigate, mDbAdo, node, 0, showCode_ == 1, QString(), QString());
 }
 
 void dlgTypeSet::treeRight_Expand(QTreeWidgetItem* node) {
@@ -647,7 +651,26 @@ void dlgTypeSet::IndexAddDlg(TreeView* treeIndex, clsDbAdo* db, long lAddType) {
         const long parentId = lAddType == 1 ? CLng(Val(CStr(rs->Fields(QStringLiteral("ID")))))
                                             : CLng(Val(CStr(rs->Fields(QStringLiteral("ParentID")))));
         QString code, name;
-        const long id = AddEntry()(gridType_, parentId, treeIndex, rs, &code, &name);
+        long id = 0;
+        if (KindHasEntryLayout(gridType_)) {
+            id = AddEntry()(gridType_, parentId, treeIndex, rs, &code, &name);
+        } else {
+            // A list without an entry form (the plain lists of grid type 12) takes its entries by code and name.
+            dlgInputDB ask(this);
+            ask.Init(windowTitle());
+            ask.Form_Load();
+            RunModal()(&ask);
+            if (ask.Modal != 1) return;
+            code = Trim(ask.mstrCode);
+            name = Trim(ask.mstrName);
+            QString why;
+            id = AddTypeTreeEntry(db, table, ListID(), typeSetSame(table, "Pub_TypeDetail") || typeListMode_, parentId, code,
+                                  name, gridType_, &why);
+            if (id <= 0) {
+                MsgBox(QStringLiteral("保存失败：") + why, vbExclamation);
+                return;
+            }
+        }
         if (id <= 0) return;
         db->ExecSQL(QStringLiteral("Update ") + table + QStringLiteral(" set ParentID=") + QString::number(parentId) +
                     QStringLiteral(" Where ID=") + QString::number(id));
@@ -708,7 +731,9 @@ void dlgTypeSet::ShowPopupMenu(long kind) {
             add(11, QStringLiteral("上移"), true);
             add(12, QStringLiteral("下移"), true);
         }
-        connect(menu, &QMenu::triggered, this, [this](QAction* a) { WinCmdMsg(long(a->data().toLongLong())); });
+        // The command runs once the menu is gone: a command that opens a dialog outlives the menu.
+        connect(menu, &QMenu::triggered, this, [this](QAction* a) { WinCmdMsg(long(a->data().toLongLong())); },
+                Qt::QueuedConnection);
         lastPopup_ = menu;
         if (!menu->actions().isEmpty()) menu->popup(QCursor::pos());
     });

@@ -726,6 +726,8 @@ void dlgInputEx::RefreshCallerRow(long& lRow) {
 
 void dlgInputEx::cmdAddLike_Click() {
     mlngOperType = 2;
+    // The copy is a record of its own: the next save adds it rather than writing over the one saved before.
+    mblnSaved = false;
     setWindowTitle(mstrCaption + QStringLiteral("_增加类似"));
     GetAutoCode();
     if (!cmdAddLike->isHidden()) Button(QStringLiteral("OK"))->setEnabled(true);

@@ -1003,6 +1003,7 @@ void ImpRecords::run(bool sub) {
             }
         }
     }
+    if (sub && in_.subShown && (imported_ > 0 || !updatedIDs.isEmpty())) in_.subShown();
     // Member totals only follow their own payments and consumption.
     if (sub && sameName(in_.tableGroup, "Member"))
         for (const Parent& x : parents) UpdateMemberTotals(QStringLiteral("Mem_Pay"), x.id, x.code);

@@ -42,6 +42,8 @@ struct ImpRecordsInput {
     std::function<RecordsetPtr(long firstID)> listRows;
     // The opener list after its new rows were added: it counts its rows and pages again.
     std::function<void()> listShown;
+    // The opener's tab of sub-records after a sub-record import stored or changed rows: it reads them again.
+    std::function<void()> subShown;
 };
 
 // A list window whose rows come through its own query: after a record import the new rows are read
@@ -52,6 +54,8 @@ public:
     virtual RecordsetPtr ImpListRows(long firstID) = 0;
     // The imported rows are in the list.
     virtual void ImpListRowsShown() {}
+    // A sub-record import stored rows of the list's current record.
+    virtual void ImpSubRowsShown() {}
 };
 
 // A table's own rules for imported records, filled at start-up by the layer that holds them. computed: the

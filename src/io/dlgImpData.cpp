@@ -91,6 +91,9 @@ ImpRecordsInput ImpHandOver(dlgImpData& d) {
             in.listShown = [list, guard = QPointer<QWidget>(frm)] {
                 if (guard) list->ImpListRowsShown();
             };
+            in.subShown = [list, guard = QPointer<QWidget>(frm)] {
+                if (guard) list->ImpSubRowsShown();
+            };
         }
     }
     return in;

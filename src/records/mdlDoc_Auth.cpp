@@ -150,8 +150,6 @@ bool CheckFinalAuthFields(long kind, Recordset* rec) {
             if (CStr(rs->Fields(QStringLiteral("Field"))) == QStringLiteral("@备注说明行")) continue;
             const QString code = CStr(rs->Fields(QStringLiteral("Code")));
             if (optional.contains(code.toLower())) continue;
-            // The layout says what a card needs; a field it leaves optional holds no flow back.
-            if (Val(rs->Fields(QStringLiteral("NotNull"))) == 0) continue;
             if (!rec || rec->FieldIndex(code) < 0 || CStr(rec->Fields(code)).isEmpty()) {
                 msg += u'\r' + CStr(rs->Fields(QStringLiteral("Title"))) + u',';
                 refused = true;

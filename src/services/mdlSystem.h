@@ -196,6 +196,8 @@ QString GetNextFlowStep(long gridType, long recordId, const QString& table, long
 bool KindNeedsAuth(long kind);
 // The kind's layout flag with the optional flow: what the entry window takes as its need of approval.
 long KindNeedAuthFlag(long kind, long layoutFlag);
+// The kind has an entry layout (a DBTblList row): the record entry window can add and change its records.
+bool KindHasEntryLayout(long gridType);
 // GridType of a row (0 without the row), or null when the query cannot be opened.
 QVariant GetGridTypeByID(const QString& table, long id);
 // A picture from a file path or a web address (fetched with a time-out and a size limit); ok tells

@@ -22,3 +22,10 @@ bool KindNeedsAuth(long kind) {
     const long layoutFlag = list && !list->Eof() ? long(Round(Val(list->Fields(0)))) : 0;
     return KindNeedAuthFlag(kind, layoutFlag) == 1;
 }
+
+bool KindHasEntryLayout(long gridType) {
+    if (!gDbSys) return false;
+    const RecordsetPtr rs =
+        gDbSys->OpenRsParams(QStringLiteral("Select ID From DBTblList Where ID=?"), {qlonglong(gridType)});
+    return rs && !rs->Eof();
+}

@@ -142,6 +142,38 @@ bool AddTypeEntry(clsDbAdo* db, const QString& table, long listId, bool inList, 
     return true;
 }
 
+long AddTypeTreeEntry(clsDbAdo* db, const QString& table, long listId, bool inList, long parentId, const QString& code,
+                      const QString& name, long gridType, QString* why) {
+    const auto refuse = [&](const QString& text) {
+        if (why) *why = text;
+        return 0L;
+    };
+    const auto failed = [&](clsDbAdo* on) {
+        typeListFail(on, why);
+        return 0L;
+    };
+    if (!db || !IsPlainIdent(table)) return failed(nullptr);
+    if (Trim(name).isEmpty()) return refuse(QStringLiteral("名称不能为空！"));
+    if (TypeCodeTaken(db, table, listId, inList, code, 0))
+        return refuse(QStringLiteral("编码[") + Trim(code) + QStringLiteral("]已经存在，请重新输入！"));
+    DbTransaction tx(db);
+    if (!tx.Open()) return failed(db);
+    QStringList fields{QStringLiteral("Name")};
+    QVariantList values{Trim(name)};
+    const auto put = [&](const QString& column, const QVariant& value) {
+        if (!typeListHasColumn(db, table, column)) return;
+        fields << column;
+        values << value;
+    };
+    put(QStringLiteral("Code"), Trim(code));
+    put(QStringLiteral("ParentID"), qlonglong(parentId));
+    if (inList) put(QStringLiteral("ObjID"), qlonglong(listId));
+    if (gridType == 12) put(QStringLiteral("SName"), GetPinyinInitials(Trim(name)));
+    const long id = InsertWithNewID(*db, table, fields, values);
+    if (id == 0 || !tx.Commit()) return failed(db);
+    return id;
+}
+
 bool WriteTypeCell(clsDbAdo* db, const QString& table, GridModel* grid, int row, int col, QString& text,
                    long gridType, QString* why) {
     if (!db || !grid || table.isEmpty()) return true;

@@ -38,6 +38,11 @@ bool TypeCodeTaken(clsDbAdo* db, const QString& table, long listId, bool inList,
 // An empty text writes nothing. False with why when refused or failed (nothing written).
 bool AddTypeEntry(clsDbAdo* db, const QString& table, long listId, bool inList, GridModel* grid, int row, int col,
                   QString& text, long gridType, QString* why);
+// An entry of a list shown as a tree, from its code and name, under parentId: its list (inList), the
+// name's pinyin initials as SName (grid type 12), in one transaction. The new ID, or 0 with why (nothing
+// written); a code the list has or an empty name is refused.
+long AddTypeTreeEntry(clsDbAdo* db, const QString& table, long listId, bool inList, long parentId, const QString& code,
+                      const QString& name, long gridType, QString* why);
 // The after-edit write of ChangeType and InOutType, within the list.
 bool WriteTypeListCode(clsDbAdo* db, const QString& table, GridModel* grid, int row, int col, long listId,
                        QString* why);

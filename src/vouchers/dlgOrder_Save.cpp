@@ -500,6 +500,8 @@ bool dlgOrder::ProcSaveOrder(bool bAddNew) {
         Err::Set(e.Number, e.Description);
         WriteErrLog(WhoOf(this), QStringLiteral("ProcSaveOrder"), QStringLiteral("cOrder"), e.Description);
         Err::Clear();
+        // A save that stops says so: the user would otherwise take the voucher for stored.
+        MsgBox(QStringLiteral("保存失败：") + e.Description, vbExclamation);
         return false;
     }
 }

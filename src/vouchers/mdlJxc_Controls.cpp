@@ -316,7 +316,8 @@ bool LoadControls(clsOrder& order, ControlItems* mCtrlItems) {
 }
 
 bool SaveControls(clsOrder& order, ControlItems* mCtrlItems) {
-    if (!mCtrlItems) return false;
+    // A kind without a header layout has no control to read: its record is what the window gave it.
+    if (!mCtrlItems) return kindRules(order);
     ControlItem* customer = nullptr;
     for (ControlItem* item : *mCtrlItems) {
         if (passedOver(item)) continue;
@@ -340,6 +341,6 @@ void LoadOrderToControls(ControlItems* mCtrlItems, clsOrder* cOrder) {
 }
 
 bool SerialOrderControlsSave(ControlItems* mCtrlItems, clsOrder* cOrder) {
-    if (!mCtrlItems || !cOrder) return false;
+    if (!cOrder) return false;
     return SerilaControl(*cOrder, false, mCtrlItems);
 }

@@ -17,6 +17,7 @@
 #include "platform/ui/MsgBox.h"
 #include "services/clsOrder.h"
 #include "vouchers/dlgOrder.h"
+#include "road/RoadDriver.h"
 
 namespace {
 
@@ -133,15 +134,26 @@ TEST_P(BrowserOrdersTest, ShowOrderDlgShowsTheSharedWindowAndTellsTheAnswer) {
     EXPECT_EQ(seen.size(), 2);
 }
 
+// A voucher opens in its own window: the lists show no property area, nor its toolbar that has nothing to act on.
 TEST_P(BrowserOrdersTest, TheMenuOpensTheSparePartLists) {
-    ASSERT_TRUE(OpenListDialog(1211, QStringLiteral("配件领用")));
-    dlgCustomer* dlg = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* d = dynamic_cast<dlgCustomer*>(w); d && d->isVisible()) dlg = d;
-    ASSERT_TRUE(dlg);
-    EXPECT_FALSE(dlg->isModal());
-    EXPECT_EQ(Ids(dlg->browser), QStringList{QStringLiteral("2")});
-    dlg->close();
+    for (const auto& [id, caption] : {std::pair{1210L, "配件入库"}, std::pair{1211L, "配件领用"}}) {
+        SCOPED_TRACE(caption);
+        ASSERT_TRUE(OpenListDialog(id, QString::fromUtf8(caption)));
+        dlgCustomer* dlg = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = dynamic_cast<dlgCustomer*>(w); d && d->isVisible()) dlg = d;
+        ASSERT_TRUE(dlg);
+        EXPECT_FALSE(dlg->isModal());
+        if (id == 1211) {
+            EXPECT_EQ(Ids(dlg->browser), QStringList{QStringLiteral("2")});
+        }
+        QCoreApplication::sendPostedEvents();
+        EXPECT_TRUE(dlg->browser->PropAreaCollapsed());
+        EXPECT_FALSE(road::Untouchable(dlg->browser->tbrPropEx).isEmpty());
+        EXPECT_TRUE(road::Untouchable(dlg->browser->grdPage).isEmpty()) << road::Untouchable(dlg->browser->grdPage).toStdString();
+        dlg->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 // What the window stores shows in the list that opened it as a new 查询 would show it: a voucher audited,

@@ -11,6 +11,7 @@
 #include <QTabBar>
 #include <QTextBrowser>
 #include <QTextEdit>
+#include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -32,6 +33,8 @@
 #include "platform/db/clsDbAdo.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/grid/GridView.h"
+#include "road/RoadDriver.h"
+#include "support/ImpCsv.h"
 
 namespace {
 
@@ -863,6 +866,42 @@ TEST_P(BrowserPropsTest, TabImportOpensTheWindowAfterTheTabsAddRight) {
     b->tbrPropEx_ButtonClick(Browser::Button(b->tbrPropEx, QStringLiteral("Import")));
     EXPECT_EQ(OpenImpDataWindow(), nullptr);
     EXPECT_EQ(MsgBoxSeam::Log().size(), 1);
+}
+
+// A tab's 导入 stores the rows as children of the chosen record: the tab shows them at once, the list keeps
+// its own rows and count.
+TEST_P(BrowserPropsTest, ATabsImportShowsItsRowsInTheTabNotInTheList) {
+    Open();
+    SelectAsset(1);
+    b->TabPropEx->setCurrentIndex(2);
+    ASSERT_TRUE(b->CurrentPropTab());
+    ASSERT_EQ(b->CurrentPropTab()->TabCaption, QStringLiteral("附属设备"));
+    GridModel* list = b->PageGrid();
+    GridModel* tab = b->grdProp->grid();
+    const int listRows = list->Rows(), tabRows = tab->Rows();
+    const QString count = b->lblPageInfo->text();
+    QTemporaryDir dir;
+    const QString csv = dir.filePath(QStringLiteral("parts.csv"));
+    QFile f(csv);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("编号,名称,数量\nF7,电机,1\nF8,刀具,2\nF9,夹具,3\n");
+    f.close();
+    road::Click(road::ToolButton(b->tbrPropEx, QStringLiteral("Import")));
+    dlgImpData* d = OpenImpDataWindow();
+    ASSERT_TRUE(d);
+    OpenCsvInImpWindow(d, csv);
+    MsgBoxSeam::ClearLog();
+    road::Click(road::ToolButton(d->tbrTop, QStringLiteral("Import")));
+    EXPECT_EQ(Val(Scalar(QStringLiteral("Select Count(*) From Equip_FS Where ObjID=1"))), 5)
+        << (MsgBoxSeam::Log().isEmpty() ? std::string() : MsgBoxSeam::Log().last().text.toStdString());
+    EXPECT_EQ(list->Rows(), listRows);
+    EXPECT_EQ(b->lblPageInfo->text(), count);
+    EXPECT_EQ(tab->Rows(), tabRows + 3);
+    QStringList names;
+    for (int r = tab->FixedRows(); r < tab->Rows(); ++r) names << tab->TextMatrix(r, tab->ColIndex(QStringLiteral("Name")));
+    EXPECT_TRUE(names.contains(QStringLiteral("夹具"))) << names.join(u' ').toStdString();
+    d->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 // Goods picked in the catalogue for the current tab become its lines: once per code, and only for a

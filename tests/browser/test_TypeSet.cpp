@@ -11,6 +11,9 @@
 #include <QSplitter>
 #include <QTemporaryDir>
 #include <QToolBar>
+#include <QToolButton>
+#include <QScopeGuard>
+#include <QTest>
 
 #include "app/AppGlobals.h"
 #include "grid/mdlGridEx.h"
@@ -26,6 +29,9 @@
 #include "support/TextLengths.h"
 #include "trees/TypeList.h"
 #include "browser/dlgTypeSet.h"
+#include "road/RoadDriver.h"
+#include "trees/dlgInputDB.h"
+#include <QPushButton>
 
 namespace {
 
@@ -204,12 +210,90 @@ TEST_P(TypeSetTest, AnAddedEntryIsWrittenWhenFinishedWithACodeOfItsOwn) {
     EXPECT_EQ(Text(count), QStringLiteral("3"));
 }
 
-// The dialog's title and its list tree show the lists' names, not their codes.
-TEST_P(TypeSetTest, CaptionsShowTheListNamesOnly) {
-    Open(QStringLiteral("51K"), true)->Form_Load();
-    EXPECT_EQ(dlg->windowTitle(), QStringLiteral("部门"));
-    for (QTreeWidgetItem* n : dlg->treeNavigate->Nodes())
-        EXPECT_FALSE(n->text(0).contains(QLatin1Char('|'))) << n->text(0).toStdString();
+// The dialog's title is the list's name; the lists opened in the list tree show "Code|Name" while 显示编码
+// (the tree's menu) is ticked, names alone when not: the choice is kept when the dialog closes.
+TEST_P(TypeSetTest, ShowCodesIsKeptAndShowsTheListCodes) {
+    SaveRegSetting(QStringLiteral("dlgTypeSetShowCode"), 0);
+    const auto listTexts = [&] {
+        QStringList texts;
+        for (QTreeWidgetItem* n : dlg->treeNavigate->Nodes())
+            if (n->parent()) texts << n->text(0);
+        return texts;
+    };
+    for (const bool codes : {false, true, false}) {
+        SCOPED_TRACE(codes);
+        Open(QStringLiteral("51K"), true)->show();
+        EXPECT_EQ(dlg->windowTitle(), QStringLiteral("部门"));
+        const QStringList texts = listTexts();
+        EXPECT_EQ(texts.contains(QStringLiteral("Department|部门")), codes) << texts.join(u' ').toStdString();
+        EXPECT_EQ(texts.contains(QStringLiteral("部门")), !codes) << texts.join(u' ').toStdString();
+        QTreeWidgetItem* top = dlg->treeNavigate->topLevelItem(0);
+        road::ContextCommand(dlg->treeNavigate->viewport(), dlg->treeNavigate->visualItemRect(top).center(),
+                             QStringLiteral("显示编码"));
+        QCoreApplication::processEvents();
+        dlg->close(); // the close box
+        EXPECT_FALSE(dlg->isVisible());
+        dlg.reset();
+    }
+}
+
+// A list shown as a tree takes its entries through 增加 (beside the chosen entry) and the tree's 增加下级 (under
+// it), each asked by code and name: the plain lists have no entry form. In grid display 增加 is a plain button.
+TEST_P(TypeSetTest, TreeDisplayAddsEntriesBesideAndUnderTheChosenOne) {
+    ASSERT_TRUE(ProcSetTree(&db, 51, 1));
+    QStringList answers{QStringLiteral("03"), QStringLiteral("后勤部"), QStringLiteral("0101"), QStringLiteral("会计组")};
+    dlgTypeSet::RunModal() = [&](QDialog* d) {
+        auto* ask = qobject_cast<dlgInputDB*>(d);
+        if (!ask || answers.size() < 2) return 0;
+        ask->show();
+        road::TypeInto(ask->txtCode, answers.takeFirst());
+        road::TypeInto(ask->txtName, answers.takeFirst());
+        road::Click(ask->cmdOK);
+        return ask->result();
+    };
+    const auto restore = qScopeGuard([] { dlgTypeSet::RunModal() = [](QDialog* d) { return d->exec(); }; });
+    Open(QStringLiteral("51K"), false)->show();
+    ASSERT_EQ(dlg->GetGridShowTree(), 1);
+    TreeView* tree = dlg->treeRight;
+    const auto choose = [&](const QString& key) {
+        QTreeWidgetItem* node = tree->NodeByKey(key);
+        ASSERT_TRUE(node) << key.toStdString();
+        tree->scrollToItem(node);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, tree->visualItemRect(node).center());
+        ASSERT_EQ(tree->SelectedItem(), node);
+    };
+    const auto row = [&](const char* code) {
+        const RecordsetPtr rs = db.OpenRs(QStringLiteral("Select ObjID, ParentID, Name From Pub_TypeDetail Where Code='%1' And ObjID=51")
+                                              .arg(QString::fromLatin1(code)));
+        if (!rs || rs->Eof()) return QStringLiteral("<none>");
+        return CStr(rs->Fields(0)) + u':' + CStr(rs->Fields(1)) + u':' + CStr(rs->Fields(2));
+    };
+    choose(QStringLiteral("901K"));
+    road::Click(road::ToolButton(dlg->tbrTop, QStringLiteral("Add")));
+    EXPECT_EQ(row("03"), QStringLiteral("51:0:后勤部"));
+    QTreeWidgetItem* beside = tree->SelectedItem();
+    ASSERT_TRUE(beside);
+    EXPECT_EQ(beside->text(0), QStringLiteral("03|后勤部"));
+    EXPECT_EQ(beside->parent(), nullptr);
+    EXPECT_EQ(tree->indexOfTopLevelItem(beside), tree->indexOfTopLevelItem(tree->NodeByKey(QStringLiteral("901K"))) + 1);
+    EXPECT_FALSE(Text(QStringLiteral("Select SName From Pub_TypeDetail Where Code='03' And ObjID=51")).isEmpty());
+
+    choose(QStringLiteral("901K"));
+    road::ContextCommand(tree->viewport(), tree->visualItemRect(tree->SelectedItem()).center(), QStringLiteral("增加下级"));
+    ASSERT_TRUE(road::LoopUntil([&] { return answers.isEmpty(); }, 2000));
+    EXPECT_EQ(row("0101"), QStringLiteral("51:901:会计组"));
+    ASSERT_TRUE(tree->SelectedItem());
+    EXPECT_EQ(tree->SelectedItem()->parent(), tree->NodeByKey(QStringLiteral("901K")));
+    EXPECT_TRUE(answers.isEmpty());
+    dlg->close();
+
+    // Grid display: 增加 offers no menu of the tree's.
+    ASSERT_TRUE(ProcSetTree(&db, 51, 0));
+    Open(QStringLiteral("51K"), false)->show();
+    auto* add = qobject_cast<QToolButton*>(road::ToolButton(dlg->tbrTop, QStringLiteral("Add")));
+    ASSERT_TRUE(add);
+    EXPECT_EQ(add->menu(), nullptr);
+    dlg->close();
 }
 
 TEST_P(TypeSetTest, DisplayChoiceAddsOnlyWhatIsMissing) {

@@ -26,6 +26,7 @@
 #include "input/dlgUnitPick.h"
 #include "input/mdlControl.h"
 #include "reports/PreviewCore.h"
+#include "road/RoadDriver.h"
 
 namespace {
 
@@ -213,6 +214,38 @@ TEST_P(ApprovalTest, SubmittedDocumentIsDecidedStepByStepUntilConcluded) {
     EXPECT_TRUE(w->cmbAuthResult->isHidden());
     EXPECT_EQ(w->grdAuth->grid()->Rows() - w->grdAuth->grid()->FixedRows(), 3);
     EXPECT_EQ(w->lblAuthing->text(), QStringLiteral("已经审核通过,请点击取消或者关闭按钮退出审核界面"));
+}
+
+// The last step of a card's flow passes only when every field of the card's layout is filled (but the four
+// it may leave empty), though the card window lets 保管人 and 存放地点 go empty: 通过 chosen and 审核 clicked
+// in the panel are refused by name until they are filled.
+TEST_P(ApprovalTest, ACardsFinalPassWantsEveryFieldOfItsLayout) {
+    Exec(QStringLiteral("Insert Into OA_FlowList (ID, Name, OrderNo, DBID, UserListPerm) Values (9, '卡片审批', 3, 5101, 'Admin')"));
+    Exec(QStringLiteral("Insert Into OA_FlowStep (ID, ObjID, StepNo, Name, AuthManList) Values (4, 9, 1, '终审', 'Admin')"));
+    const QString filled = QStringLiteral(
+        "Update EquipMent Set Code='A1', Name='泵', GroupID=1, XHType='X', EquipType='固定资产', BarCode='B', Unit='台', "
+        "Amount=1, Price=1, OriginValue=1, EndValue=1, JRate=1, UseYears=1, ZJMethod='平均年限法', UseState='在用', "
+        "BuyDate=#2024-01-01#, BeginDate=#2024-01-01#, ChangeType='购入', Factory='F', FactoryCode='FC', "
+        "BuildDate=#2024-01-01#, Remark='R', UseDepartMent='设备部', FlowID=9, AuthStepNo=0, "
+        "AuthStatus='等待办理', BGMan=%1, Address=%2 Where ID=1");
+    const QString fix = QStringLiteral("等字段不能为空，不能通过终审，请完善这些字段信息，再重新审批通过！");
+    for (const bool given : {false, true}) {
+        SCOPED_TRACE(given);
+        Exec(filled.arg(given ? QStringLiteral("'Li'") : QStringLiteral("''"), given ? QStringLiteral("'一楼'") : QStringLiteral("Null")));
+        Open(5, 1);
+        ASSERT_EQ(w->mlngAuthFlag, 1);
+        road::Choose(w->cmbAuthResult, QStringLiteral("通过"));
+        MsgBoxSeam::ClearLog();
+        road::Click(road::ToolButton(w->tbrTop, QStringLiteral("BatchSubmit")));
+        const QString status = CStr(Scalar(QStringLiteral("Select AuthStatus From EquipMent Where ID=1")));
+        if (given) {
+            EXPECT_EQ(status, QStringLiteral("办理审结")) << Texts().join(u'|').toStdString();
+        } else {
+            EXPECT_EQ(Texts().value(0), QStringLiteral("资产编码[A1]名称[泵]  \r保管人,\r存放地点,\r") + fix);
+            EXPECT_EQ(status, QStringLiteral("等待办理"));
+            EXPECT_FALSE(w->isHidden());
+        }
+    }
 }
 
 // A card that went through no flow (imported as it stands, with no state or stored as concluded) is concluded
@@ -815,6 +848,12 @@ TEST_P(ApprovalTest, ARejectionShowsItsStepAndTheResubmissionRunsTheFlowAgain) {
         w->tbrTop_ButtonClick(QStringLiteral("BatchSubmit"));
         ASSERT_EQ(w->mRet, 1) << w->LastSaveError().toStdString() << Texts().join(u'|').toStdString();
         const long id = w->mlngID;
+        // The card is completed before its flow concludes: the final pass wants every field of its layout.
+        if (k.kind == 5101)
+            Exec(QStringLiteral("Update EquipMent Set XHType='X', UseDepartMent='设备部', BGMan='Li', Address='一楼', Unit='台', "
+                                "ZJMethod='平均年限法', UseYears=5, UseState='在用', ChangeType='购入', Factory='F', FactoryCode='FC', "
+                                "Remark='R' Where ID=%1")
+                     .arg(id));
         const auto rec = [&](const char* c) {
             return CStr(Scalar(QStringLiteral("Select %1 From %2 Where ID=%3").arg(QString::fromLatin1(c), table).arg(id)));
         };

@@ -17,6 +17,7 @@
 #include "settings/FormPos.h"
 #include "support/LanguageFile.h"
 #include "platform/ui/grid/GridModel.h"
+#include "road/RoadDriver.h"
 
 namespace {
 
@@ -107,6 +108,38 @@ TEST_P(EntryLinesTest, IssueAssetsWithLimitsTotalsAndStoredLines) {
     w->tbrProp_ButtonClick(QStringLiteral("Delete"));
     w->tbrTop_ButtonClick(QStringLiteral("OK"));
     EXPECT_EQ(Lines("Equip_IOD", id), 1);
+}
+
+// 入库确定 after the document was stored in the same opening (打印 stores it) starts a copy: 确定 then adds
+// the copy as a document of its own and leaves the printed one as it was.
+TEST_P(EntryLinesTest, ACopyAfterASaveInTheSameOpeningIsANewDocument) {
+    EntryPreview() = [](dlgInputEx&, const EntryPrintJob&) {};
+    Open(2, 0, 0, 6027, QStringLiteral("Equip_IOM"));
+    ASSERT_FALSE(w->Unloaded());
+    Set(QStringLiteral("ZCIOType"), QStringLiteral("入库"));
+    ASSERT_FALSE(w->cmdAddLike->isHidden());
+    w->SetControlText(QStringLiteral("A01"), QStringLiteral("车床"), 1);
+    road::Click(road::ToolButton(w->tbrTop, QStringLiteral("Print")));
+    EntryPreview() = nullptr;
+    ASSERT_EQ(Val(Scalar(QStringLiteral("Select Count(*) From Equip_IOM"))), 1) << w->LastSaveError().toStdString();
+    const long first = w->mlngID;
+    const auto col = [&](const char* c, long id) {
+        return CStr(Scalar(QStringLiteral("Select %1 From Equip_IOM Where ID=%2").arg(QString::fromLatin1(c)).arg(id)));
+    };
+    const QString printed = col("BillCode", first);
+    ASSERT_FALSE(printed.isEmpty());
+    Set(QStringLiteral("ProjName"), QStringLiteral("复制的单据"));
+    road::Click(w->cmdAddLike);
+    road::Click(road::ToolButton(w->tbrTop, QStringLiteral("OK")));
+    ASSERT_EQ(Val(Scalar(QStringLiteral("Select Count(*) From Equip_IOM"))), 2) << w->LastSaveError().toStdString();
+    EXPECT_NE(w->mlngID, first);
+    EXPECT_EQ(col("BillCode", first), printed);
+    EXPECT_EQ(col("ProjName", first), QString());
+    EXPECT_EQ(col("ProjName", w->mlngID), QStringLiteral("复制的单据"));
+    EXPECT_NE(col("BillCode", w->mlngID), printed);
+    // Each holds its lines.
+    EXPECT_EQ(Lines("Equip_IOD", first), 1);
+    EXPECT_EQ(Lines("Equip_IOD", w->mlngID), 1);
 }
 
 // A user who may not change the document is told so by every command of its lines, before any question of

@@ -124,13 +124,11 @@ TEST_P(AuthTest, FinalApprovalChecks) {
         "UseDepartMent) Values (1, 'A1', '泵', 1, 'X', '固定资产', 'B', '台', 1, 1, 1, 1, 1, 1, '平均', '在用', "
         "'2024-01-01', '2024-01-01', '购入', 'F', 'FC', '2024-01-01', 'R', '设备部')"));
     const QString fix = QStringLiteral("等字段不能为空，不能通过终审，请完善这些字段信息，再重新审批通过！");
-    // 保管人 and 存放地点 are left empty: the layout does not require them.
-    EXPECT_TRUE(CheckFinalAuthFields(5101, Row(QStringLiteral("EquipMent"), 1).get()));
-    EXPECT_TRUE(Texts().isEmpty());
-    Exec(QStringLiteral("Update EquipMent Set EquipType=''"));
+    // Every field of the layout but the four it may leave empty: 保管人 and 存放地点 hold the flow back,
+    // though the card window lets them go empty.
     EXPECT_FALSE(CheckFinalAuthFields(5101, Row(QStringLiteral("EquipMent"), 1).get()));
-    EXPECT_EQ(Texts(), QStringList{QStringLiteral("资产编码[A1]名称[泵]  \r资产类型,\r") + fix});
-    Exec(QStringLiteral("Update EquipMent Set EquipType='固定资产'"));
+    EXPECT_EQ(Texts(), QStringList{QStringLiteral("资产编码[A1]名称[泵]  \r保管人,\r存放地点,\r") + fix});
+    Exec(QStringLiteral("Update EquipMent Set BGMan='Li', Address='一楼'"));
     EXPECT_TRUE(CheckFinalAuthFields(5101, Row(QStringLiteral("EquipMent"), 1).get()));
     EXPECT_TRUE(CheckFinalAuthFields(5106, Row(QStringLiteral("EquipMent"), 1).get()));
     EXPECT_TRUE(Texts().isEmpty());

@@ -246,8 +246,12 @@ TEST_P(HeaderControlsTest, RefusalsStopTheWalk) {
     fine.SetOrderType(81);
     Add(QStringLiteral("inaccount:0"));
     EXPECT_TRUE(SaveControls(fine, items.get())) << "an empty account passes while TKType is 0";
-    EXPECT_FALSE(SerialOrderControlsSave(nullptr, &fine));
-    EXPECT_FALSE(SaveControls(fine, nullptr));
+    // A kind without a header layout has nothing to read, but its kind's rules still hold.
+    EXPECT_TRUE(SerialOrderControlsSave(nullptr, &fine));
+    EXPECT_TRUE(SaveControls(fine, nullptr));
+    clsOrder transfer;
+    transfer.SetOrderType(57);
+    EXPECT_FALSE(SaveControls(transfer, nullptr));
 }
 
 TEST_P(HeaderControlsTest, KindRules) {

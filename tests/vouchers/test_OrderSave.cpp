@@ -42,6 +42,7 @@
 #include "vouchers/mdlJxc_Save.h"
 #include "vouchers/OrderReconcile.h"
 #include "vouchers/OrderRemove.h"
+#include "road/RoadDriver.h"
 
 namespace {
 
@@ -240,6 +241,42 @@ TEST_P(OrderSaveTest, ANewReceiptIsStoredWholeAndItsNextSaveEditsIt) {
         if (GetRowMtl(*g, r)->Code == QLatin1String("G2")) g->RemoveItem(r);
     ASSERT_TRUE(w->ProcSaveOrder(false));
     EXPECT_EQ(Stock("W1", "G2"), 0);
+}
+
+// A kind whose header has no layout (销售发货单 as the customer's tab 销售出库单 opens it, and the others the shipped
+// layouts leave without one) is stored from its lines by 确定, and by 是 to the question of the close box.
+TEST_P(OrderSaveTest, AKindWithoutAHeaderLayoutIsStoredFromItsLines) {
+    for (const long kind : {48L, 6L, 35L, 43L, 53L}) {
+        SCOPED_TRACE(kind);
+        const QString table = GetOrderTableName(kind), lines = GetDetailTableName(kind);
+        for (const bool closeBox : {false, true}) {
+            SCOPED_TRACE(closeBox);
+            auto order = std::make_shared<clsOrder>();
+            order->Customer = QStringLiteral("客户");
+            order->CustomerCode = QStringLiteral("K1");
+            order->SetOrderType(kind);
+            w = std::make_unique<dlgOrder>();
+            w->Init(order, kind, 1, 1, QString());
+            w->LoadAndShow();
+            ASSERT_FALSE(w->mCtrlItems);
+            AddLine("G1", 1);
+            AddLine("G2", 2);
+            const QString code = w->txtCode->text();
+            MsgBoxSeam::ClearLog();
+            if (closeBox) {
+                MsgBoxSeam::Script({QStringLiteral("Yes")});
+                w->close();
+            } else {
+                road::Click(road::ToolButton(w->tbrTop[0], QStringLiteral("OK")));
+            }
+            const QStringList boxes = Boxes();
+            EXPECT_EQ(Num(QStringLiteral("Select Count(*) From ") + table + QStringLiteral(" Where Code='") + code + u'\''), 1)
+                << boxes.join(u'|').toStdString();
+            EXPECT_EQ(Num(QStringLiteral("Select Count(*) From ") + lines + QStringLiteral(" Where BillCode='") + code + u'\''), 2);
+            EXPECT_TRUE(boxes.contains(QStringLiteral("已经成功保存到数据库中!"))) << boxes.join(u'|').toStdString();
+            w.reset();
+        }
+    }
 }
 
 // Lines from the line toolbar's import (the import window's preview keyed by its matched columns, copied
