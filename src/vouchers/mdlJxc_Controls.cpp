@@ -316,8 +316,21 @@ bool LoadControls(clsOrder& order, ControlItems* mCtrlItems) {
 }
 
 bool SaveControls(clsOrder& order, ControlItems* mCtrlItems) {
-    // A kind without a header layout has no control to read: its record is what the window gave it.
-    if (!mCtrlItems) return kindRules(order);
+    // A kind without a header layout has no control to read: its record is what the window gave it. Its
+    // stock lines would move goods in no warehouse: they take the options' default one, or the save waits
+    // for one.
+    if (!mCtrlItems) {
+        if (GetOrderTableName(order.OrderType()).compare(QLatin1String("JXC_IOCK"), Qt::CaseInsensitive) == 0 &&
+            order.InCK.trimmed().isEmpty() && order.OutCK.trimmed().isEmpty()) {
+            if (DftCK.trimmed().isEmpty()) {
+                MsgBox(QStringLiteral("请选择仓库！") + QStringLiteral("（该单据没有表头，请在【系统选项】中设置默认仓库）"), vbExclamation);
+                return false;
+            }
+            order.InCK = DftCK.trimmed();
+            order.OutCK = DftCK.trimmed();
+        }
+        return kindRules(order);
+    }
     ControlItem* customer = nullptr;
     for (ControlItem* item : *mCtrlItems) {
         if (passedOver(item)) continue;

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QDateEdit>
 #include <QFontMetrics>
@@ -246,6 +247,9 @@ TEST_P(OrderSaveTest, ANewReceiptIsStoredWholeAndItsNextSaveEditsIt) {
 // A kind whose header has no layout (销售发货单 as the customer's tab 销售出库单 opens it, and the others the shipped
 // layouts leave without one) is stored from its lines by 确定, and by 是 to the question of the close box.
 TEST_P(OrderSaveTest, AKindWithoutAHeaderLayoutIsStoredFromItsLines) {
+    // Its stock lines move goods in the options' default warehouse: stock and lines agree.
+    DftCK = QStringLiteral("W1");
+    const auto keep = qScopeGuard([] { DftCK.clear(); });
     for (const long kind : {48L, 6L, 35L, 43L, 53L}) {
         SCOPED_TRACE(kind);
         const QString table = GetOrderTableName(kind), lines = GetDetailTableName(kind);
@@ -274,6 +278,10 @@ TEST_P(OrderSaveTest, AKindWithoutAHeaderLayoutIsStoredFromItsLines) {
                 << boxes.join(u'|').toStdString();
             EXPECT_EQ(Num(QStringLiteral("Select Count(*) From ") + lines + QStringLiteral(" Where BillCode='") + code + u'\''), 2);
             EXPECT_TRUE(boxes.contains(QStringLiteral("已经成功保存到数据库中!"))) << boxes.join(u'|').toStdString();
+            QStringList figures;
+            ASSERT_TRUE(ReconcileVoucherFigures(figures));
+            EXPECT_TRUE(figures.filter(QRegularExpression(QStringLiteral("^(stock|line without goods)"))).isEmpty())
+                << figures.join(u'\n').toStdString();
             w.reset();
         }
     }
