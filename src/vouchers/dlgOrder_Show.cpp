@@ -14,6 +14,7 @@
 #include "app/StartupWindows.h"
 #include "goods/clsMtl.h"
 #include "goods/mdlMtl.h"
+#include "hotel/clsHotel.h"
 #include "grid/mdlGridEx.h"
 #include "input/ControlItem.h"
 #include "input/mdlControl.h"
