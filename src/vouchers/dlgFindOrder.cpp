@@ -25,7 +25,6 @@
 #include "app/StartupWindows.h"
 #include "grid/mdlGridEx.h"
 #include "platform/db/clsDbAdo.h"
-#include "platform/ui/DialogParts.h"
 #include "platform/ui/grid/CellButton.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/grid/GridModel.h"
@@ -131,7 +130,6 @@ void dlgFindOrder::ReleaseShared() {
 
 dlgFindOrder::dlgFindOrder(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("dlgFindOrder"));
-    UnloadOnFinish(this, [this] { if (loaded_) Form_Unload(); });
     setWindowTitle(QStringLiteral("查找订单"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
                    Qt::WindowCloseButtonHint);
@@ -544,6 +542,17 @@ void dlgFindOrder::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     // The pane's width takes once the window has its size.
     setPropPane(propWidth_);
+}
+
+void dlgFindOrder::closeEvent(QCloseEvent* event) {
+    if (loaded_) Form_Unload();
+    QDialog::closeEvent(event);
+}
+
+// Escape closes the finder as the title bar does: its settings kept, its variant ended.
+void dlgFindOrder::reject() {
+    if (loaded_) Form_Unload();
+    QDialog::reject();
 }
 
 void dlgFindOrder::Form_Unload() {

@@ -183,7 +183,11 @@ public:
     // The template joined with the chosen project's handed-in documents, into grdPage.
     void LoadHTAuthList();
 
+public slots:
+    void reject() override;
+
 protected:
+    void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
