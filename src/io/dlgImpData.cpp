@@ -7,7 +7,6 @@
 #include "grid/mdlGridEx_Mtl.h"
 #include "io/ImpRecords.h"
 #include "platform/db/clsDbAdo.h"
-#include "platform/ui/DialogParts.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/NotBuilt.h"
 #include "platform/ui/grid/GridView.h"
@@ -116,7 +115,6 @@ const std::array<const char*, dlgImpData::OptionCount> dlgImpData::kOptionNames 
 dlgImpData::dlgImpData(QWidget* parent)
     : QDialog(parent, Qt::Window), grdTbl(new GridView(this)), Preview(grdTbl->grid()) {
     setObjectName(QStringLiteral("dlgImpData"));
-    UnloadOnFinish(this, [this] { if (!unloaded_) Form_Unload(); });
     setAttribute(Qt::WA_DeleteOnClose);
     buildControls();
     setTitle();
@@ -389,7 +387,6 @@ void dlgImpData::closeEvent(QCloseEvent* e) {
         e->ignore();
         return;
     }
-    // Esc and 取消 only hide the window for the next import; the close box ends it.
     if (!unloaded_) Form_Unload();
     QDialog::closeEvent(e);
 }
