@@ -35,6 +35,7 @@
 
 dlgBackRestore::dlgBackRestore(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("dlgBackRestore"));
+    UnloadOnFinish(this, [this] { Form_Unload(); });
     setWindowTitle(QStringLiteral("备份恢复"));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     auto* kind = Named(new QGroupBox(QStringLiteral("数据库类别："), this), "Frame1");
@@ -99,11 +100,6 @@ void dlgBackRestore::Init(clsDbAdo* dbAdo, long lOperType) {
 void dlgBackRestore::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (!loaded_) Form_Load();
-}
-
-void dlgBackRestore::closeEvent(QCloseEvent* event) {
-    Form_Unload();
-    QDialog::closeEvent(event);
 }
 
 QString dlgBackRestore::BackupFileName(const QString& entry) {

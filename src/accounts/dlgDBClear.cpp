@@ -17,6 +17,7 @@
 
 dlgDBClear::dlgDBClear(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("dlgDBClear"));
+    UnloadOnFinish(this, [this] { Form_Unload(); });
     setWindowTitle(QStringLiteral("数据清除"));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     lstTable = new QListWidget(this);
@@ -66,11 +67,6 @@ void dlgDBClear::Form_Unload() {
     if (!loaded_) return;
     loaded_ = false;
     ResumeNext([&] { SaveFormPos(this); });
-}
-
-void dlgDBClear::closeEvent(QCloseEvent* event) {
-    Form_Unload();
-    QDialog::closeEvent(event);
 }
 
 void dlgDBClear::cmdOK_Click() {

@@ -31,7 +31,6 @@ public:
     const QList<DBClearItem>& Items() const { return items_; }
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
 
 private:
     clsDbAdo* db_ = nullptr;

@@ -58,6 +58,7 @@ std::function<void(QWidget*)>& dlgPerm::UserSetOpener() {
 
 dlgPerm::dlgPerm(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("dlgPerm"));
+    UnloadOnFinish(this, [this] { Form_Unload(); });
     setWindowTitle(kPermCaption);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
@@ -244,7 +245,6 @@ void dlgPerm::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    Form_Unload();
     QDialog::closeEvent(event);
 }
 

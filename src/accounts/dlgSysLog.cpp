@@ -87,6 +87,7 @@ QString SysLogExportDeniedText() {
 
 dlgSysLog::dlgSysLog(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("dlgSysLog"));
+    UnloadOnFinish(this, [this] { Form_Unload(); });
     setWindowTitle(QStringLiteral("系统日志"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
@@ -158,11 +159,6 @@ GridModel* dlgSysLog::grid() const {
 void dlgSysLog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (!loaded_) Form_Load();
-}
-
-void dlgSysLog::closeEvent(QCloseEvent* event) {
-    Form_Unload();
-    QDialog::closeEvent(event);
 }
 
 void dlgSysLog::Form_Load() {

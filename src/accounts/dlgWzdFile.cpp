@@ -81,6 +81,7 @@ bool askCodeName(QWidget* owner, const QString& caption, const QString& proposed
 
 dlgWzdFile::dlgWzdFile(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("dlgWzdFile"));
+    UnloadOnFinish(this, [this] { Form_Unload(); });
     setWindowTitle(QStringLiteral("帐套选择"));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint & ~Qt::WindowMinMaxButtonsHint);
 
@@ -148,11 +149,6 @@ void dlgWzdFile::showEvent(QShowEvent* event) {
         loaded_ = true;
         Form_Load();
     }
-}
-
-void dlgWzdFile::closeEvent(QCloseEvent* event) {
-    Form_Unload();
-    QDialog::closeEvent(event);
 }
 
 void dlgWzdFile::Form_Load() {

@@ -4,12 +4,14 @@
 
 #include "accounts/AccountSets.h"
 #include "browser/Browser.h"
+#include "platform/ui/DialogParts.h"
 #include "platform/ui/Twips.h"
 #include "records/mdlDoc_Flow.h"
 #include "shell/frmMain.h"
 
 dlgCustomer::dlgCustomer(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("dlgCustomer"));
+    UnloadOnFinish(this, [this] { if (loaded_) browser->Form_Unload(); });
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
                    Qt::WindowCloseButtonHint);
     auto* box = new QVBoxLayout(this);
@@ -26,16 +28,6 @@ void dlgCustomer::showEvent(QShowEvent* event) {
     if (loaded_) return;
     loaded_ = true;
     browser->Form_Load();
-}
-
-void dlgCustomer::done(int result) {
-    if (loaded_) browser->Form_Unload();
-    QDialog::done(result);
-}
-
-void dlgCustomer::closeEvent(QCloseEvent* event) {
-    if (loaded_) browser->Form_Unload();
-    QDialog::closeEvent(event);
 }
 
 bool OpenListDialog(long commandId, const QString& caption) {

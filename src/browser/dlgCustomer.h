@@ -15,8 +15,6 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void done(int result) override;
-    void closeEvent(QCloseEvent* event) override;
 
 private:
     bool loaded_ = false;

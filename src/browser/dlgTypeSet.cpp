@@ -26,6 +26,7 @@
 #include "input/SizerPanel.h"
 #include "input/mdlControl.h"
 #include "platform/db/clsDbAdo.h"
+#include "platform/ui/DialogParts.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/TreeView.h"
 #include "platform/ui/Twips.h"
@@ -73,6 +74,7 @@ dlgTypeSet::EntryAdder& dlgTypeSet::AddEntry() {
 
 dlgTypeSet::dlgTypeSet(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("dlgTypeSet"));
+    UnloadOnFinish(this, [this] { Form_Unload(); });
     setWindowTitle(QStringLiteral("类别维护"));
     resize(TwipsToPixels(8892), TwipsToPixels(6372));
     buildControls();
@@ -200,11 +202,6 @@ void dlgTypeSet::showEvent(QShowEvent* event) {
         ModalResult = 2;
         QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
     }
-}
-
-void dlgTypeSet::closeEvent(QCloseEvent* event) {
-    Form_Unload();
-    QDialog::closeEvent(event);
 }
 
 void dlgTypeSet::setButtonVisible(const QString& key, bool on) {
@@ -386,8 +383,7 @@ void dlgTypeSet::treeRight_DblClick() {
 
 void dlgTypeSet::chooseDone() {
     ModalResult = 1;
-    if (isModal()) done(Accepted);
-    else hide();
+    done(Accepted);
 }
 
 void dlgTypeSet::tbrTop_ButtonClick(const QString& key) {

@@ -41,7 +41,7 @@ public:
                 return true;
             }
         } else if (event->type() == QEvent::FocusOut) {
-            picker->hide();
+            GridView::PutAwayOnFocusLoss(picker, [picker] { picker->hide(); });
         }
         return false;
     }

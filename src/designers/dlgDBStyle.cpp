@@ -70,6 +70,7 @@ std::function<int(QDialog*)>& dlgDBStyle::RunModal() {
 
 dlgDBStyle::dlgDBStyle(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("dlgDBStyle"));
+    UnloadOnFinish(this, [this] { Form_Unload(); });
     setWindowTitle(QStringLiteral("数据字段设置"));
     setWindowFlags((windowFlags() | Qt::WindowStaysOnTopHint) & ~Qt::WindowContextHelpButtonHint);
     cmbType = Named(new QComboBox(this), "cmbType");
@@ -323,6 +324,7 @@ void dlgDBStyle::Form_Unload() {
         SplitterPanel panel(elcProp);
         RegSaveElasticPos(objectName() + QStringLiteral("elcProp"), panel, 5, 0, 1);
     });
+    unloaded_ = true;
 }
 
 // The field page's panes are measured only once the page is first shown and laid out: the width the
@@ -349,12 +351,6 @@ void dlgDBStyle::Unload() {
     unloaded_ = true;
     if (isVisible()) done(0);
     hide();
-}
-
-void dlgDBStyle::closeEvent(QCloseEvent* event) {
-    Form_Unload();
-    unloaded_ = true;
-    QDialog::closeEvent(event);
 }
 
 void dlgDBStyle::LoadTypeCombo() {

@@ -17,6 +17,7 @@
 #include "input/mdlControl.h"
 #include "io/mdlIO.h"
 #include "platform/db/clsDbAdo.h"
+#include "platform/ui/DialogParts.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/TreeView.h"
 #include "platform/ui/Twips.h"
@@ -67,6 +68,7 @@ std::function<int(QDialog*)>& dlgTypeSetEx::RunModal() {
 
 dlgTypeSetEx::dlgTypeSetEx(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("dlgTypeSetEx"));
+    UnloadOnFinish(this, [this] { Form_Unload(); });
     setWindowTitle(QStringLiteral("类型设置"));
     resize(TwipsToPixels(12000), TwipsToPixels(8100));
     buildControls();
@@ -191,11 +193,6 @@ void dlgTypeSetEx::Init(long lTypeID, clsDbAdo* db, long lShowType) {
 void dlgTypeSetEx::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (!loaded_ && !Form_Load()) QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
-}
-
-void dlgTypeSetEx::closeEvent(QCloseEvent* event) {
-    Form_Unload();
-    QDialog::closeEvent(event);
 }
 
 bool dlgTypeSetEx::refused(long oper) { return CheckOperPerm(mlngMsgID, oper); }

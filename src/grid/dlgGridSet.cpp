@@ -64,6 +64,7 @@ constexpr long kGridLayoutMsgID = 1142;
 
 dlgGridSet::dlgGridSet(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("dlgGridSet"));
+    UnloadOnFinish(this, [this] { Form_Unload(); });
     setWindowTitle(QStringLiteral("表格设置"));
     setWindowFlags((windowFlags() | Qt::WindowStaysOnTopHint) & ~Qt::WindowContextHelpButtonHint &
                    ~Qt::WindowMinimizeButtonHint & ~Qt::WindowMaximizeButtonHint);
@@ -227,11 +228,6 @@ void dlgGridSet::Form_Unload() {
     const QString sub = QString::number(curGridType_);
     ResumeNext([&] { SaveFormPosEx(this, sub); });
     ResumeNext([&] { SaveRegSetting(QStringLiteral("chkShow") + sub, chkShow->isChecked() ? 1 : 0); });
-}
-
-void dlgGridSet::closeEvent(QCloseEvent* event) {
-    Form_Unload();
-    QDialog::closeEvent(event);
 }
 
 void dlgGridSet::InitSetting() {

@@ -91,7 +91,6 @@ public:
     void cmdCheck_Click();
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
     bool event(QEvent* e) override;
 
 private:

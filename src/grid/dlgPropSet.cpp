@@ -33,6 +33,7 @@ QPointer<dlgPropSet>& propSetOpen() {
 
 dlgPropSet::dlgPropSet(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("dlgPropSet"));
+    UnloadOnFinish(this, [this] { Form_Unload(); });
     setWindowTitle(QStringLiteral("属性页显示设置"));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     setModal(false);
@@ -117,11 +118,6 @@ void dlgPropSet::Form_Unload() {
     if (unloaded_ || !loaded_) return;
     unloaded_ = true;
     ResumeNext([&] { SaveFormPosEx(this, QString::number(gridType_)); });
-}
-
-void dlgPropSet::closeEvent(QCloseEvent* event) {
-    Form_Unload();
-    QDialog::closeEvent(event);
 }
 
 void dlgPropSet::grdPage_BeforeEdit(int, int col, bool& cancel) {

@@ -48,7 +48,6 @@ public:
     void ProcApply();
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
 
 private:
     QPointer<QObject> owner_;

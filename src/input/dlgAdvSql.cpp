@@ -6,8 +6,12 @@
 #include <QDateTimeEdit>
 #include <QFrame>
 #include <QPlainTextEdit>
+#include <QScreen>
+#include <QScrollArea>
 #include <QToolBar>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "app/AppGlobals.h"
 #include "input/ControlItem.h"
@@ -52,8 +56,14 @@ dlgAdvSql::dlgAdvSql(QWidget* parent) : QDialog(parent) {
     }
     chkSelType = new QCheckBox(QStringLiteral("模糊查询"), elcMain);
     chkSelType->setObjectName(QStringLiteral("chkSelType"));
+    // The fields a layout adds may not fit the window or the screen: the frame scrolls.
+    scrollFields = new QScrollArea(elcMain);
+    scrollFields->setObjectName(QStringLiteral("scrollFields"));
+    scrollFields->setFrameShape(QFrame::NoFrame);
+    scrollFields->setWidgetResizable(true);
+    scrollFields->setWidget(frameParent);
     main->addWidget(tbrTop);
-    main->addWidget(frameParent, 1);
+    main->addWidget(scrollFields, 1);
     main->addWidget(chkSelType);
     outer->addWidget(elcMain);
     connect(tbrTop, &QToolBar::actionTriggered, this, &dlgAdvSql::tbrTop_ButtonClick);
@@ -82,6 +92,7 @@ void dlgAdvSql::Form_Load() {
     if (loaded_) return;
     loaded_ = true;
     InitDynamicControlSql(&mCtrlItems, this, frameParent, mlngGridType, 2);
+    fitToFields();
     LoadFormPosEx(this, QString::number(mlngGridType));
     fuzzy_ = long(Val(CStr(GetRegSetting(QString::fromLatin1(kAdvSqlSetting), 0))));
     {
@@ -90,6 +101,25 @@ void dlgAdvSql::Form_Load() {
     }
     // The controls are laid out: from now on a click is the user's.
     ready_ = true;
+}
+
+// The frame reaches every field the layout placed; a first opening shows them all, as far as the screen
+// allows.
+void dlgAdvSql::fitToFields() {
+    const QRect fields = frameParent->childrenRect();
+    const QSize extent(std::max(frameParent->minimumWidth(), fields.right() + TwipsToPixels(120)),
+                       std::max(frameParent->minimumHeight(), fields.bottom() + TwipsToPixels(120)));
+    frameParent->setMinimumSize(extent);
+    scrollFields->setMinimumSize(extent);
+    QSize want = layout()->sizeHint();
+    scrollFields->setMinimumSize(0, 0);
+    const QWidget* over = parentWidget() ? parentWidget() : this;
+    if (const QScreen* screen = over->screen()) {
+        // Room for the title bar and frame the window manager adds.
+        const QSize room = screen->availableGeometry().size() - QSize(16, 48);
+        want = want.boundedTo(room);
+    }
+    resize(want);
 }
 
 void dlgAdvSql::Form_Unload() {

@@ -13,6 +13,7 @@ class QCheckBox;
 class QComboBox;
 class QDateTimeEdit;
 class QFrame;
+class QScrollArea;
 class QToolBar;
 
 class dlgAdvSql : public QDialog, public ControlItemsEvents, public PickOwner {
@@ -38,6 +39,7 @@ public:
     ControlItems mCtrlItems;
     QWidget* elcMain = nullptr;
     QFrame* frameParent = nullptr;
+    QScrollArea* scrollFields = nullptr; // holds frameParent
     QCheckBox* chkSelType = nullptr;
     QToolBar* tbrTop = nullptr;
 
@@ -55,6 +57,8 @@ protected:
     void done(int result) override;
 
 private:
+    void fitToFields();
+
     long msgId_ = 0;
     QString tableGroup_;
     long fuzzy_ = 0;

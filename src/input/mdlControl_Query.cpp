@@ -3,6 +3,7 @@
 #include <QDateTimeEdit>
 #include <QLineEdit>
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/AppGlobals.h"
@@ -142,9 +143,13 @@ void InitControlsEx(ControlItems& ctrlItems, Recordset* rs) {
                 c += 2;
             } else if (f.kind == 2) {
                 qryDateStart(ctrlItems, f, inputLeft, top, w, h);
-                ctrlItems.AddCtrl(-1, f.key + QStringLiteral("end"), QStringLiteral("至"), left + P + 900, top, L.lblWidth, h);
-                qryTag(qryPicker(ctrlItems, f.key + QStringLiteral("end"), f.title, left + P + L.lblWidth - L.spaceColWidth,
-                                 top, w - 600, h, f.dataType, Today().addDays(1)),
+                // "至" goes in the gap after the start picker; at the end picker's own left it lay under it.
+                const long startRight = inputLeft + 1300 + w - 600;
+                const long endLeft = std::max(left + P + L.lblWidth - L.spaceColWidth, startRight + 360);
+                ctrlItems.AddCtrl(-1, f.key + QStringLiteral("end"), QStringLiteral("至"), startRight + 60, top,
+                                  endLeft - startRight - 90, h);
+                qryTag(qryPicker(ctrlItems, f.key + QStringLiteral("end"), f.title, endLeft, top, w - 600, h, f.dataType,
+                                 Today().addDays(1)),
                        f.key);
                 c += 2;
             } else {

@@ -21,6 +21,7 @@
 #include "platform/db/clsDbAdo.h"
 #include "util/App.h"
 #include "platform/os/Shell.h"
+#include "platform/ui/DialogParts.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/grid/GridModel.h"
 #include "util/Err.h"
@@ -226,6 +227,7 @@ void ListViewOpenFile(QListWidget* list, clsDbAdo* db, const QString& table) {
         const long id = drawKeyID(list->currentItem()->data(PicKeyRole).toString());
         QString path = drawSelectedPath(list, db, table, id);
         if (db && db->DBType == 1 && !QFileInfo::exists(path)) {
+            BusyCursor wait;
             RecordsetPtr rs = db->OpenRs(QStringLiteral("Select * From ") + table + QStringLiteral(" Where ID=") + QString::number(id),
                                          2, 3, 3, 300);
             if (!rs || rs->Eof()) Err::Raise(3021, QStringLiteral("No current record"));

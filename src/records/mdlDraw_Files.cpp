@@ -15,6 +15,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/db/clsDbAdo.h"
 #include "platform/os/Shell.h"
+#include "platform/ui/DialogParts.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/grid/GridModel.h"
 #include "records/mdlDoc.h"
@@ -59,8 +60,12 @@ void filesFromDb(const FileRow& r, const QString& table) {
         WriteErrLog(kFilesWho, QStringLiteral("OpenStoredFile"), QString(), QStringLiteral("no table of the file row"));
         return;
     }
-    RecordsetPtr rs = gDbData->OpenRs(QStringLiteral("Select * From ") + table + QStringLiteral(" Where ID=") + QString::number(r.id),
-                                      2, 3, 3, 300);
+    RecordsetPtr rs;
+    {
+        BusyCursor wait;
+        rs = gDbData->OpenRs(QStringLiteral("Select * From ") + table + QStringLiteral(" Where ID=") + QString::number(r.id), 2, 3, 3,
+                             300);
+    }
     if (!rs) {
         WriteErrLog(kFilesWho, QStringLiteral("OpenStoredFile"), table, gDbData->ErrText());
         return;
@@ -128,6 +133,8 @@ void OpenStoredFile(clsDbAdo* db, Recordset& rs) {
         const FileRow r = filesOf(rs);
         QString file = r.filePath;
         if (db && db->DBType == 1 && !QFileInfo::exists(file)) {
+            // The stored bytes may be large: the pointer says so until they are written, not while the file opens.
+            BusyCursor wait;
             file = filesLocalCopy(r, "OpenStoredFile");
             if (file.isEmpty()) return;
             QDir().mkpath(QFileInfo(file).absolutePath());

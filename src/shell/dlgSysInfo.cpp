@@ -13,6 +13,7 @@
 #include "app/SysInfoRows.h"
 #include "grid/mdlGridEx.h"
 #include "io/mdlIO.h"
+#include "platform/ui/DialogParts.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/grid/GridView.h"
 #include "services/mdlSystem.h"
@@ -30,6 +31,7 @@ constexpr long kSysInfoGridType = 529;
 
 dlgSysInfo::dlgSysInfo(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("dlgSysInfo"));
+    UnloadOnFinish(this, [this] { Form_Unload(); });
     setWindowTitle(QStringLiteral("公司(单位)资料"));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
 
@@ -122,11 +124,6 @@ void dlgSysInfo::Form_Unload() {
     if (unloaded_ || !loaded_) return;
     unloaded_ = true;
     TrapVoid(WhoOf(this), "Form_Unload", [&] { SaveFormPos(this); });
-}
-
-void dlgSysInfo::closeEvent(QCloseEvent* event) {
-    Form_Unload();
-    QDialog::closeEvent(event);
 }
 
 QString dlgSysInfo::cell(int row, const QString& key) const {

@@ -43,7 +43,6 @@ public:
     void grdPage_ValidateEdit(int row, int col, bool& cancel);
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

@@ -109,6 +109,7 @@ void sysSetCheckDftPrint(clsDbAdo& db) {
 
 dlgSysSet::dlgSysSet(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("dlgSysSet"));
+    UnloadOnFinish(this, [this] { Form_Unload(); });
     setWindowTitle(QStringLiteral("系统选项"));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint & ~Qt::WindowMinimizeButtonHint);
     setModal(false);
@@ -931,11 +932,6 @@ void dlgSysSet::Form_Unload() {
     if (unloaded_ || !loaded_) return;
     unloaded_ = true;
     TrapVoid(WhoOf(this), "Form_Unload", [&] { SaveFormPos(this); });
-}
-
-void dlgSysSet::closeEvent(QCloseEvent* event) {
-    Form_Unload();
-    QDialog::closeEvent(event);
 }
 
 bool dlgSysSet::eventFilter(QObject* watched, QEvent* event) {

@@ -130,7 +130,6 @@ public:
     QCheckBox *chkOnlySeeDept, *chkPrintFlagAuth, *chkOnlyOperMe, *chkUseSysGDept, *chkUseDftDept;
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

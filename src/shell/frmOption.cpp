@@ -20,13 +20,13 @@
 
 namespace {
 
-
 const char* const kThemeNames[5] = {"Office 2000", "Office XP", "Office 2003", "Native WinXP", "Whidbey"};
 
 } // namespace
 
 frmOption::frmOption(QWidget* mainWindow, QWidget* parent) : QDialog(parent ? parent : mainWindow), mMain(mainWindow) {
     setObjectName(QStringLiteral("frmOption"));
+    UnloadOnFinish(this, [this] { SaveFormPos(this); });
     setWindowTitle(QStringLiteral("界面方案"));
     setModal(false);
 
@@ -250,7 +250,3 @@ void frmOption::cmdOK_Click() {
 
 void frmOption::cmdCancel_Click() { close(); }
 
-void frmOption::closeEvent(QCloseEvent* e) {
-    SaveFormPos(this);
-    QDialog::closeEvent(e);
-}

@@ -66,7 +66,6 @@ public:
     QPushButton* cmdApply;
 
 protected:
-    void closeEvent(QCloseEvent* e) override;
 
 private:
     void listSkins(const SkinList& list);

@@ -42,7 +42,7 @@ public:
                 const Qt::FocusReason why = static_cast<QFocusEvent*>(event)->reason();
                 if (why != Qt::PopupFocusReason && why != Qt::ActiveWindowFocusReason &&
                     !w_->dtPick->calendarWidget()->isVisible())
-                    w_->dtPick_LostFocus();
+                    GridView::PutAwayOnFocusLoss(w_->dtPick, [w = w_] { w->dtPick_LostFocus(); });
             }
         }
         return QObject::eventFilter(watched, event);

@@ -19,6 +19,7 @@ TEST_P(AccountUpgradeTest, BringsAnOlderAccountSetUpToTheShippedSchema) {
     // As an older version left it: a table and a column missing, a right not yet defined, one changed.
     ASSERT_TRUE(db.ExecSQL(QStringLiteral("Drop Table Equip_Days")));
     ASSERT_TRUE(db.ExecSQL(QStringLiteral("Drop View v_Equip_IODOut")));
+    ASSERT_TRUE(db.ExecSQL(QStringLiteral("Alter Table CRM_NOTE Drop Column MarkF")));
     ASSERT_TRUE(db.ExecSQL(QStringLiteral("Delete From Sys_Roles Where ID=1082")));
     ASSERT_TRUE(db.ExecSQL(QStringLiteral("Update Sys_Roles Set PermString='AXXXXXXXXXXXXXX' Where ID=1001")));
     ASSERT_TRUE(db.ExecSQL(QStringLiteral("Insert Into Sys_Roles (ID, ParentID, Code, Name) Values (99001, 0, '99001', 'own')")));
@@ -28,6 +29,8 @@ TEST_P(AccountUpgradeTest, BringsAnOlderAccountSetUpToTheShippedSchema) {
     AccountSets::UpgradeAccountSet(db);
     EXPECT_TRUE(db.IsExistTable(QStringLiteral("Equip_Days")));
     EXPECT_TRUE(db.IsExistView(QStringLiteral("v_Equip_IODOut")));
+    // A list's bookmarks need their column.
+    EXPECT_TRUE(db.ExecSQL(QStringLiteral("Update CRM_NOTE Set MarkF=0"))) << db.ErrText().toStdString();
     EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From Sys_Roles")).toLongLong(), roles + 1);
     EXPECT_EQ(Scalar(QStringLiteral("Select Code From Sys_Roles Where ID=1082")).toString(), QStringLiteral("1134"));
     // The changed one keeps its change, but offers no operation that no command asks.

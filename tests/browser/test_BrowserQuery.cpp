@@ -32,6 +32,9 @@
 #include "io/dlgExport.h"
 #include "io/ImpRecords.h"
 #include <QDateTimeEdit>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 
 namespace {
 
@@ -509,6 +512,72 @@ TEST_P(BrowserQueryTest, AdvancedQueryDialog) {
     again.SetControlText(QStringLiteral("车床"), 1);
     EXPECT_EQ(name->cmbBox->currentText(), QStringLiteral("车床"));
     again.close();
+}
+
+// At its first size the asset list's query window shows every field its layout adds, each range's "至"
+// uncovered; what the screen cannot hold is reached by scrolling.
+TEST_P(BrowserQueryTest, AdvancedQueryReachesEveryFieldAtItsFirstSize) {
+    RecordsetPtr rs = db.OpenRs(QStringLiteral("Select * From EquipMent Where 1=-1"));
+    dlgAdvSql dlg;
+    dlg.Init(5101, 0, rs, QStringLiteral("equip_group"));
+    dlg.show();
+    QCoreApplication::processEvents();
+    auto* area = dlg.findChild<QScrollArea*>();
+    ASSERT_NE(area, nullptr) << "the fields do not scroll";
+    ASSERT_TRUE(area->isAncestorOf(dlg.frameParent));
+    const QSize room = dlg.screen()->availableGeometry().size();
+    EXPECT_LE(dlg.width(), room.width());
+    EXPECT_LE(dlg.height(), room.height());
+    QList<QWidget*> fields;
+    for (QWidget* w : dlg.frameParent->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (!w->isHidden()) fields << w;
+    ASSERT_GT(fields.size(), 12);
+    const QStringList wanted{"清理日期", "生产厂家", "条形码"};
+    QStringList seen;
+    for (QWidget* w : fields) {
+        if (auto* label = qobject_cast<QLabel*>(w)) seen << label->text();
+        area->ensureWidgetVisible(w, 0, 0);
+        const QRect at(w->mapTo(area->viewport(), QPoint(0, 0)), w->size());
+        EXPECT_TRUE(area->viewport()->rect().contains(at)) << w->objectName().toStdString();
+        // At the first size nothing needs a scroll while the screen has room.
+        if (dlg.width() < room.width() - 40 && dlg.height() < room.height() - 80) {
+            EXPECT_EQ(area->verticalScrollBar()->value() + area->horizontalScrollBar()->value(), 0)
+                << w->objectName().toStdString();
+        }
+    }
+    for (const QString& title : wanted) EXPECT_TRUE(seen.contains(title)) << title.toStdString();
+    // No label lies under another control.
+    for (QWidget* w : fields) {
+        auto* label = qobject_cast<QLabel*>(w);
+        if (!label || label->text() != QStringLiteral("至")) continue;
+        const QRect text = label->geometry().adjusted(0, 0, label->fontMetrics().horizontalAdvance(label->text()) - label->width(), 0);
+        for (QWidget* other : fields) {
+            if (other != w && !qobject_cast<QLabel*>(other)) {
+                EXPECT_FALSE(other->geometry().intersects(text)) << other->objectName().toStdString();
+            }
+        }
+    }
+    dlg.close();
+}
+
+// 编辑 › 书签 on the asset list: 设置书签 marks the chosen row and stores it, 上一书签 finds it again, 清除所有书签
+// takes every mark away.
+TEST_P(BrowserQueryTest, BookmarksMarkTheListsRows) {
+    OpenDocument();
+    GridModel* g = b->PageGrid();
+    ASSERT_GT(g->Rows(), g->FixedRows() + 1);
+    const int row = g->FixedRows();
+    const QString id = g->TextMatrix(row, g->ColIndex(QStringLiteral("ID")));
+    g->SetRow(row);
+    b->WinCmdMsg(1069);
+    EXPECT_FALSE(g->CellPicture(row, 0).isNull());
+    EXPECT_EQ(Scalar(QStringLiteral("Select MarkF From EquipMent Where ID=") + id).toLongLong(), 1);
+    g->SetRow(g->Rows() - 1);
+    b->WinCmdMsg(1066);
+    EXPECT_EQ(g->Row(), row);
+    b->WinCmdMsg(1068);
+    EXPECT_TRUE(g->CellPicture(row, 0).isNull());
+    EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From EquipMent Where MarkF=1")).toLongLong(), 0);
 }
 
 TEST_P(BrowserQueryTest, KeyboardAppend) {

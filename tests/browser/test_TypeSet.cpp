@@ -10,10 +10,11 @@
 #include <QTreeWidgetItemIterator>
 #include <QSplitter>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolBar>
 #include <QToolButton>
 #include <QScopeGuard>
-#include <QTest>
+#include <QWindow>
 
 #include "app/AppGlobals.h"
 #include "grid/mdlGridEx.h"
@@ -25,6 +26,7 @@
 #include "platform/ui/grid/GridModel.h"
 #include "platform/ui/grid/GridView.h"
 #include "services/ServiceGlobals.h"
+#include "services/mdlSystem.h"
 #include "settings/mdlReg.h"
 #include "support/TextLengths.h"
 #include "trees/TypeList.h"
@@ -385,6 +387,53 @@ TEST_P(TypeSetTest, AResizedColumnIsSavedWhenAnotherListIsChosen) {
     ASSERT_TRUE(rs && !rs->Eof());
     EXPECT_EQ(CLng(rs->Fields(0)), after);
     dlg->close();
+}
+
+// Every road that closes the dialog unloads it: the list it was left on is kept for the next opening and
+// the member discount kinds are read again (one added meanwhile is known at once).
+TEST_P(TypeSetTest, EveryCloseRoadUnloads) {
+    const auto toolButton = [&](const char* key) {
+        for (QAction* a : dlg->tbrTop->actions())
+            if (a->objectName() == QLatin1String(key)) {
+                QWidget* b = dlg->tbrTop->widgetForAction(a);
+                ASSERT_TRUE(b && b->isVisible()) << key;
+                QTest::mouseClick(b, Qt::LeftButton);
+            }
+    };
+    const std::vector<std::pair<const char*, std::function<void()>>> roads{
+        {"Esc", [&] { QTest::keyClick(dlg->focusWidget() ? dlg->focusWidget() : dlg.get(), Qt::Key_Escape); }},
+        {"确定 of the ticked lists", [&] { toolButton("OK"); }},
+        {"选择 of the chooser", [&] { toolButton("Select"); }},
+        {"reject", [&] { dlg->reject(); }},
+        {"done", [&] { dlg->done(QDialog::Accepted); }},
+        {"close box", [&] {
+             QCloseEvent e;
+             QApplication::sendEvent(dlg->windowHandle(), &e);
+         }},
+    };
+    int kind = 10;
+    for (const auto& [road, close] : roads) {
+        SCOPED_TRACE(road);
+        SaveRegSetting(QStringLiteral("ObjID"), QString());
+        InitYHType();
+        Open(QStringLiteral("51K"), false);
+        if (QString::fromUtf8(road).startsWith(QStringLiteral("确定"))) dlg->SetParm(true, QStringLiteral("51"));
+        if (QString::fromUtf8(road).startsWith(QStringLiteral("选择"))) dlg->SetParentInfo(nullptr, nullptr);
+        dlg->setWindowModality(Qt::ApplicationModal);
+        dlg->show();
+        dlg->resize(1400, 500); // every toolbar button on the bar, none in its overflow
+        QApplication::setActiveWindow(dlg.get());
+        QApplication::processEvents();
+        ASSERT_TRUE(dlg->isVisible());
+        const int kinds = YHTypeDict.Count();
+        ++kind;
+        Exec(QStringLiteral("Insert Into Mem_YHType (ID, Code, Name, Agio, YHType, OrderNo) Values (%1, '%1', '八折%1', 0.8, 1, %1)").arg(kind));
+        close();
+        QApplication::processEvents();
+        EXPECT_FALSE(dlg->isVisible());
+        EXPECT_EQ(GetRegSetting(QStringLiteral("ObjID"), QString()).toString(), QStringLiteral("51K"));
+        EXPECT_EQ(YHTypeDict.Count(), kinds + 1);
+    }
 }
 
 TEST_P(TypeSetTest, ChooserHandsTheCurrentEntryBack) {

@@ -3,6 +3,7 @@
 #include "services/LookupFixture.h"
 #include "support/QStringPrint.h"
 #include "support/LanguageFile.h"
+#include "support/ScrollBarPress.h"
 
 #include <QAction>
 #include <QApplication>
@@ -670,7 +671,9 @@ TEST_P(GoodsWindowTest, ADatePickedGoesToTheRowShownAndStaysInTheCellOnTheBomTab
     EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From SC_BOM Where Remark Is Not Null")).toLongLong(), 0);
 }
 
-// The list does not scroll from under a date picker left open on the stock tab; once it is put away it does.
+// The list does not scroll from under a date picker left open on the stock tab, by the wheel or by a click
+// on its scroll bar (which takes the focus from the picker before the bar sees it); once the picker is put
+// away it does.
 TEST_P(GoodsWindowTest, TheListDoesNotScrollWhileAPropertyDatePickerIsShown) {
     Exec(QStringLiteral("Delete From JXC_CK"));
     Exec(QStringLiteral("Insert Into JXC_CK (ID, Code, Name, OrderNo) Values (1, '01', 'W1', 1)"));
@@ -679,6 +682,7 @@ TEST_P(GoodsWindowTest, TheListDoesNotScrollWhileAPropertyDatePickerIsShown) {
     Open(0, nullptr, nullptr, 1175);
     w->resize(1000, 700);
     w->show();
+    QApplication::setActiveWindow(w->window());
     w->TabProp->setCurrentIndex(0);
     Click("1K");
     w->grid()->SetRow(RowOf("A01"));
@@ -687,9 +691,12 @@ TEST_P(GoodsWindowTest, TheListDoesNotScrollWhileAPropertyDatePickerIsShown) {
     bool cancel = false;
     w->grdProp_BeforeEdit(0, s->FixedRows(), s->ColIndex(QStringLiteral("EndDate")), cancel);
     ASSERT_FALSE(w->dtPick[0]->isHidden());
+    ASSERT_TRUE(w->dtPick[0]->hasFocus());
     QCoreApplication::processEvents();
     QScrollBar* bar = w->grdPage->verticalScrollBar();
+    QCoreApplication::processEvents(); // the bar shows once its range is set
     ASSERT_GT(bar->maximum(), 0) << "the list must be long enough to scroll";
+    ASSERT_TRUE(bar->isVisible());
     const int top = bar->value();
     const auto wheel = [&] {
         const QPoint at(20, 40);
@@ -698,15 +705,16 @@ TEST_P(GoodsWindowTest, TheListDoesNotScrollWhileAPropertyDatePickerIsShown) {
         QApplication::sendEvent(w->grdPage->viewport(), &e);
     };
     wheel();
-    bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    ClickScrollBarPage(bar);
     EXPECT_EQ(bar->value(), top);
     EXPECT_FALSE(w->dtPick[0]->isHidden());
+    EXPECT_TRUE(w->dtPick[0]->hasFocus()) << "the refused click leaves the focus in the picker";
 
     w->dtPick[0]->hide();
     wheel();
     EXPECT_GT(bar->value(), top);
     const int after = bar->value();
-    bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    ClickScrollBarPage(bar);
     EXPECT_GT(bar->value(), after);
 }
 

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QProcess>
@@ -13,6 +14,7 @@
 
 #include "app/AppGlobals.h"
 #include "platform/os/Shell.h"
+#include "platform/ui/DialogParts.h"
 #include "platform/ui/MsgBox.h"
 #include "records/mdlDraw.h"
 #include "support/TestEnv.h"
@@ -186,7 +188,12 @@ TEST_P(DrawTest, StoredFilesOpenInsideTheirFoldersOnly) {
     GridModel g;
     LoadList(g, QStringLiteral("Select ID, FilePath, RelPath, FileName, FileExt From Equip_Pic Where ID=5"));
     g.SetRow(1);
+    BusyCursorSeam::Clear();
     OpenRowFile(&g, QString(), QStringLiteral("Equip_Pic"));
+    // The hourglass shows while the row is read and, on the server, written back; it is gone once the file
+    // opens.
+    EXPECT_EQ(BusyCursorSeam::Shown(), Pg() ? 2 : 1);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     const QString copy = photoDir + QStringLiteral("/docs/plan.pdf");
     if (Pg()) {
         QFile f(copy);

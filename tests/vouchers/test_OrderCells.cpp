@@ -32,6 +32,7 @@
 #include "platform/os/Shell.h"
 #include "records/mdlDraw.h"
 #include "services/mdlUsers.h"
+#include "support/ScrollBarPress.h"
 #include "vouchers/OrderWindowFixture.h"
 
 namespace {
@@ -157,13 +158,18 @@ TEST_P(OrderCellsTest, NoScrollWhileTheDateEditorShowsNoResizeWhileATipShows) {
                       Qt::NoScrollPhase, false);
         QApplication::sendEvent(w->grdPage->viewport(), &e);
     };
+    QApplication::setActiveWindow(w->window());
     StartEdit(1, col);
     ASSERT_FALSE(w->dtPick->isHidden());
+    ASSERT_TRUE(w->dtPick->hasFocus());
     EXPECT_FALSE(G()->IsEditing()) << "the window's F4 (quantity) is not the key that opens the calendar";
     wheel();
     EXPECT_EQ(bar->value(), 0) << "the wheel is refused";
-    bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
-    EXPECT_EQ(bar->value(), 0) << "so is the scroll bar";
+    // A click on the bar takes the focus from the editor before the bar sees it: refused all the same.
+    ClickScrollBarPage(bar);
+    EXPECT_EQ(bar->value(), 0) << "so is a click on the scroll bar";
+    EXPECT_FALSE(w->dtPick->isHidden());
+    EXPECT_TRUE(w->dtPick->hasFocus());
     bool cancel = false;
     w->grdPage_BeforeUserResize(-1, col, cancel);
     EXPECT_TRUE(cancel);
@@ -171,6 +177,9 @@ TEST_P(OrderCellsTest, NoScrollWhileTheDateEditorShowsNoResizeWhileATipShows) {
     w->dtPick_KeyDown(13);
     wheel();
     EXPECT_GT(bar->value(), 0) << "the editor closed: the grid scrolls";
+    const int after = bar->value();
+    ClickScrollBarPage(bar);
+    EXPECT_GT(bar->value(), after);
     cancel = false;
     w->grdPage_BeforeUserResize(-1, col, cancel);
     EXPECT_FALSE(cancel);

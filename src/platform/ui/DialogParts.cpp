@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QHBoxLayout>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -27,7 +28,21 @@ OkCancelRow MakeOkCancelRow(QWidget* dialog, const QString& okText, const QStrin
     return r;
 }
 
-BusyCursor::BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+void UnloadOnFinish(QDialog* dialog, std::function<void()> unload) {
+    QObject::connect(dialog, &QDialog::finished, dialog, [unload = std::move(unload)] { unload(); });
+}
+
+namespace {
+int busyShown = 0;
+} // namespace
+
+int BusyCursorSeam::Shown() { return busyShown; }
+void BusyCursorSeam::Clear() { busyShown = 0; }
+
+BusyCursor::BusyCursor() {
+    ++busyShown;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
 BusyCursor::~BusyCursor() { QApplication::restoreOverrideCursor(); }
 
 QHash<QString, QAction*> AddToolButtons(QToolBar* bar, std::initializer_list<ToolButtonDef> defs,

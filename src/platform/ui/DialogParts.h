@@ -7,6 +7,7 @@
 #include <initializer_list>
 
 class QAction;
+class QDialog;
 class QEvent;
 class QHBoxLayout;
 class QToolBar;
@@ -32,6 +33,10 @@ W* Named(W* w, const char* name) {
     return w;
 }
 
+// A dialog's unload (its settings and sizes kept, what it feeds reloaded) on whichever road closes it: Esc,
+// OK or a choice, reject() and the close box all end in done(), which closes without a close event.
+void UnloadOnFinish(QDialog* dialog, std::function<void()> unload);
+
 // The hourglass while a long step runs.
 struct BusyCursor {
     BusyCursor();
@@ -39,6 +44,11 @@ struct BusyCursor {
     BusyCursor(const BusyCursor&) = delete;
     BusyCursor& operator=(const BusyCursor&) = delete;
 };
+// Tests tell a step showed it: how many were shown since the last clear.
+namespace BusyCursorSeam {
+int Shown();
+void Clear();
+} // namespace BusyCursorSeam
 
 // A button of a window's toolbar: its key (the action's object name; empty for a separator), caption
 // and tool tip.

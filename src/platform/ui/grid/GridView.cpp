@@ -58,17 +58,29 @@ GridView::GridView(QWidget* parent) : QAbstractScrollArea(parent), model_(new Gr
     // Windows find the model by the control's name too (language captions key on it).
     connect(this, &QObject::objectNameChanged, model_, [this](const QString& n) { model_->setObjectName(n); });
     verticalScrollBar()->setSingleStep(1);
-    for (QScrollBar* bar : {verticalScrollBar(), horizontalScrollBar()})
+    for (QScrollBar* bar : {verticalScrollBar(), horizontalScrollBar()}) {
         connect(bar, &QAbstractSlider::actionTriggered, this, [this, bar](int) {
             bool cancel = false;
             emit BeforeScroll(cancel);
             if (cancel) bar->setSliderPosition(bar->value());
         });
+        bar->installEventFilter(this);
+    }
+    // A press on a scroll bar moves the focus here before the bar sees it; a refused one gives it back.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+        if (now == this) focusBefore_ = old;
+    });
     model_->AckChanged();
     onChanged();
 }
 
 GridView::~GridView() = default;
+
+void GridView::PutAwayOnFocusLoss(QWidget* editor, std::function<void()> putAway) {
+    QTimer::singleShot(0, editor, [editor, putAway = std::move(putAway)] {
+        if (!editor->hasFocus()) putAway();
+    });
+}
 
 QSize GridView::sizeHint() const { return {400, 300}; }
 
@@ -650,6 +662,15 @@ void GridView::keepEditing() {
 }
 
 bool GridView::eventFilter(QObject* watched, QEvent* event) {
+    if ((watched == verticalScrollBar() || watched == horizontalScrollBar()) &&
+        (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)) {
+        bool cancel = false;
+        emit BeforeScroll(cancel);
+        if (cancel) {
+            if (hasFocus() && focusBefore_) focusBefore_->setFocus(Qt::OtherFocusReason);
+            return true;
+        }
+    }
     if (watched == editor_ && event->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(event);
         if (k->key() == Qt::Key_Escape) {

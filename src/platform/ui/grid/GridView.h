@@ -6,6 +6,7 @@
 #include <QFontMetrics>
 #include <QPointer>
 
+#include <functional>
 #include <vector>
 
 #include "platform/ui/Twips.h"
@@ -36,6 +37,10 @@ public:
     // reads as another number), each code column ("Code") to its codes, and every shown column to its
     // heading; never narrows one.
     void FitColumns();
+    // An editor laid over a grid that is put away on losing the focus: a press the grid refuses on its
+    // scroll bar takes the focus and gives it back, so the editor is put away only once the event that
+    // took the focus is handled and the focus stayed away.
+    static void PutAwayOnFocusLoss(QWidget* editor, std::function<void()> putAway);
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -55,7 +60,8 @@ signals:
     void AfterUserResize(int row, int col);
     // A mouse press in the viewport before the grid acts on it; cancel set: the grid ignores the press.
     void BeforeMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, const QPoint& pos, bool& cancel);
-    // A scroll by the user (wheel, scroll bar) before it moves the rows; cancel set: nothing moves.
+    // A scroll by the user (wheel, a press on a scroll bar) before it moves the rows; cancel set: nothing
+    // moves and a press leaves the focus where it was.
     void BeforeScroll(bool& cancel);
 
 private slots:
@@ -92,6 +98,7 @@ private:
     bool refreshQueued_ = false;
     bool settingBars_ = false; // updateScrollBars at work: its value changes follow the model, not the user
     QPointer<QWidget> editor_;
+    QPointer<QWidget> focusBefore_; // where the focus was before it last came to the grid
     int resizeCol_ = -1, resizeStartX_ = 0, resizeStartW_ = 0;
     int dragCol_ = -1, dragStartX_ = 0;
     bool dragging_ = false;
