@@ -3,6 +3,7 @@
 // settlement once every required document is agreed.
 #include "vouchers/dlgFindOrder.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -19,6 +20,7 @@
 #include "services/mdlSystem.h"
 #include "util/Clock.h"
 #include "util/Err.h"
+#include "util/ResumeNext.h"
 #include "util/vb.h"
 
 namespace {
