@@ -226,7 +226,8 @@ public:
     bool HeaderLocked() const { return headerLocked_; }
 
     // ---- lines ----
-    void SerailMtl(clsOrder& cOrder, bool bLoad);
+    // The assembled goods of an assembly voucher shown from, or written to, its line; false when that failed.
+    bool SerailMtl(clsOrder& cOrder, bool bLoad);
     bool SavePDCJB(clsOrder& cOrder, GridModel* grid, const QString& strCK);
 
     // ---- commands ----

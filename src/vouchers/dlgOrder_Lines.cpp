@@ -86,8 +86,8 @@ bool dlgOrder::SavePDCJB(clsOrder& cOrder, GridModel* grid, const QString& strCK
     }
 }
 
-void dlgOrder::SerailMtl(clsOrder& cOrder, bool bLoad) {
-    if (mlngOrderType != 58) return;
+bool dlgOrder::SerailMtl(clsOrder& cOrder, bool bLoad) {
+    if (mlngOrderType != 58) return true;
     try {
         if (!gDbData) Err::Raise(3704, QStringLiteral("no account set"));
         clsDbAdo& db = *gDbData;
@@ -97,7 +97,7 @@ void dlgOrder::SerailMtl(clsOrder& cOrder, bool bLoad) {
         std::shared_ptr<clsMtl> mtl;
         if (bLoad) {
             while (!rs->Eof() && long(Round(Val(rs->Fields(QStringLiteral("IsZZCX"))))) != 1) rs->MoveNext();
-            if (rs->Eof()) return;
+            if (rs->Eof()) return true;
             mtl = std::make_shared<clsMtl>();
             mtl->Code = CStr(rs->Fields(QStringLiteral("CLCode")));
             mtl->Name = CStr(rs->Fields(QStringLiteral("CLName")));
@@ -156,9 +156,11 @@ void dlgOrder::SerailMtl(clsOrder& cOrder, bool bLoad) {
             UpdateRelOrderByMtl(cOrder, *mtl);
         }
         mcMtl = mtl;
+        return true;
     } catch (const VbError& e) {
         Err::Set(e.Number, e.Description);
         WriteErrLog(WhoOf(this), QStringLiteral("SerailMtl"), QStringLiteral("cOrder"), e.Description);
         Err::Clear();
+        return false;
     }
 }
