@@ -306,6 +306,16 @@ TEST_P(GoodsWindowTest, APickerOpensOnTheGoodsItWasGiven) {
     EXPECT_EQ(Texts(), QStringList{QStringLiteral("没有可查询的数据！")});
 }
 
+// The window opens with the boxes of the field it shows: 编码 is typed, so no date range and a text box.
+TEST_P(GoodsWindowTest, TheQueryFieldShownAtOpeningHasItsOwnBoxes) {
+    Open(0, nullptr, nullptr, 1175);
+    ASSERT_EQ(w->cmbField->currentText(), QStringLiteral("编码"));
+    EXPECT_TRUE(w->frameSql[0]->isHidden()) << "no date pickers for a code";
+    EXPECT_FALSE(w->frameSql[1]->isHidden());
+    EXPECT_FALSE(w->txtValue->isHidden());
+    EXPECT_EQ(w->cmbField->property("Tag").toString(), QStringLiteral("Code"));
+}
+
 TEST_P(GoodsWindowTest, SearchByQueryFieldTakesTheValueAsData) {
     Open(0, nullptr, nullptr, 1175);
     Click("0K");
