@@ -411,7 +411,12 @@ TEST_P(OrderTypingTest, TheLineImportNamesAHeadingItDoesNotTakeAndPricesAsTyped)
     DropStoredReceipt();
     Exec(QStringLiteral("Insert Into Pub_CJB (ID, Code, Name, Unit, SalePrice, AgioFlag) Values (3, 'A001', '一', '个', 9, 1)"));
     mdlIOSeam::RunModal() = [](QDialog*) { return 2; };
-    const auto restore = qScopeGuard([] { mdlIOSeam::RunModal() = [](QDialog* d) { return d->exec(); }; });
+    const auto restore = qScopeGuard([] {
+        mdlIOSeam::RunModal() = [](QDialog* d) { return d->exec(); };
+        // The import window goes with the test: the next one opens its own.
+        while (dlgImpData* d = OpenImpDataWindow()) d->close();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    });
     Open(QString(), 31);
     TypeHeaderRateAndDiscount("17", "0.95");
     const int lines = G()->Rows();
