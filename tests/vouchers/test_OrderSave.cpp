@@ -1146,6 +1146,10 @@ TEST_P(OrderSaveTest, AnAssemblyCostsItsGoodsByItsPartsAndADisassemblyTakesItApa
     EXPECT_DOUBLE_EQ(cost("P1"), 10);
     const QString disassembly = make("拆卸单");
     EXPECT_EQ(Num(QStringLiteral("Select ZZCXType From JXC_IOCK Where Code='") + disassembly + u'\''), 1);
+    // Reopened, it shows the goods at the cost that left stock into its parts, not at what the parts cost.
+    Open(disassembly, 58);
+    EXPECT_EQ(Field(QStringLiteral("Price")), QStringLiteral("10"));
+    w->close();
     EXPECT_EQ(stock(), QStringLiteral("1 10 10"));
     const QString part = QStringLiteral("Select CostPrice From JXC_IOCKCJB Where BillCode='") + disassembly + QStringLiteral("' And CLCode=");
     EXPECT_DOUBLE_EQ(Num(part + QStringLiteral("'C1'")), 1.25);
