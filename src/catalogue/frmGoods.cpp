@@ -410,6 +410,8 @@ void frmGoods::Form_Load() {
                            QStringLiteral("Select * From GridDisp Where GridType=4  And SQLFlag = 1  And IsHidden = 0  Order By OrderNo"),
                            QStringLiteral("Caption"), name + QStringLiteral("cmbField"), true);
     });
+    // The boxes follow the field shown, as when it is chosen.
+    if (cmbField->currentIndex() >= 0) cmbField_Click();
     dtpStart->setDate(Today().addDays(-365));
     dtpEnd->setDate(Today());
     if (mlngType == 1 && curMtl_) ResumeNext([&] { FindPos(curMtl_.get(), QStringLiteral("Code"), false); });

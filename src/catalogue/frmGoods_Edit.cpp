@@ -8,6 +8,7 @@
 #include "catalogue/frmGoods.h"
 #include "goods/GoodsBom.h"
 #include "goods/GoodsEdit.h"
+#include "goods/GoodsEdit.h"
 #include "grid/mdlGridEx.h"
 #include "goods/clsMtl.h"
 #include "goods/mdlMtl.h"
@@ -30,13 +31,9 @@ void frmGoods::ProcEditMtl() {
         const QString oldCode = g->TextMatrix(row, g->ColIndex(QStringLiteral("Code")));
         const bool moves = GoodsHasMovements(*db, oldCode);
         if (moves) {
-            const QString ask = QStringLiteral("该商品已经有出入库记录，不能再修改商品信息,修改后库存汇总将会产生问题！\r"
-                                               "如果一定要修改该商品信息系统建议删除出入库资料中有关该商品资料信息再出库！\r"
-                                               "管理员权限将可以对此修改，一定要修改该商品资料吗？");
-            if (MsgBox(ask, vbOKCancel + vbQuestion) == vbCancel) return;
-            if (mlngMsgID != 0 && IsOperDenied(mlngMsgID, 5)) {
-                MsgBox(QStringLiteral("您需要商品资料审核权限，才能执行此操作！") + RightsRoadText(),
-                       vbExclamation);
+            if (MsgBox(GoodsMovedQuestion(), vbOKCancel + vbQuestion) == vbCancel) return;
+            if (const QString no = GoodsMovedRightRefusal(mlngMsgID); !no.isEmpty()) {
+                MsgBox(no, vbExclamation);
                 return;
             }
         }

@@ -7,6 +7,7 @@
 #include "app/SystemSetup.h"
 #include "catalogue/frmGoods.h"
 #include "goods/GoodsFile.h"
+#include "goods/GoodsEdit.h"
 #include "platform/db/clsDbAdo.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/TreeView.h"
@@ -46,9 +47,24 @@ void frmGoods::ProcImpMtlFile() {
         const QString path = ShowOpenFileDlg(DftPathOutput + QStringLiteral("/"), QStringLiteral("mtl"));
         if (path.isEmpty() || !QFile::exists(path)) return;
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        const GoodsFileResult r = ImportGoodsFile(WindowDb(), path, groupTable_, goodsTable_);
+        // A unit change of a goods with movements is asked as its edit asks it.
+        const auto confirmUnits = [this](const QStringList& changes) {
+            QApplication::restoreOverrideCursor();
+            const bool yes = MsgBox(changes.join(QStringLiteral("\r")) + QStringLiteral("\r") + GoodsMovedQuestion(),
+                                    vbOKCancel + vbQuestion) == vbOK;
+            const QString no = yes ? GoodsMovedRightRefusal(RightsID()) : QString();
+            if (!no.isEmpty()) MsgBox(no, vbExclamation);
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            return yes && no.isEmpty();
+        };
+        const GoodsFileResult r = ImportGoodsFile(WindowDb(), path, groupTable_, goodsTable_, confirmUnits);
         QApplication::restoreOverrideCursor();
-        if (r.Ok) MsgBox(QStringLiteral("导入成功，请退出该界面后，再重新开启！"), vbExclamation);
+        if (r.Ok)
+            MsgBox(QStringLiteral("导入成功，请退出该界面后，再重新开启！") +
+                       (r.CostKept.isEmpty() ? QString()
+                                             : QStringLiteral("\r已有库存或出入库记录、成本价由出入库记录计算，未按文件更新：") +
+                                                   r.CostKept.join(QStringLiteral("、"))),
+                   vbExclamation);
         else reportFailure(r);
     });
 }

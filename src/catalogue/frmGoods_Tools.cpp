@@ -6,6 +6,7 @@
 #include "goods/clsMtl.h"
 #include "goods/mdlMtl.h"
 #include "platform/db/clsDbAdo.h"
+#include "platform/ui/MsgBox.h"
 #include "platform/ui/grid/GridModel.h"
 #include "platform/ui/grid/GridView.h"
 #include "services/clsOrder.h"
@@ -59,9 +60,17 @@ void frmGoods::SetDftPrice() {
         const int priceRow = prices->Row();
         m->CostPrice = Val(prices->TextMatrix(priceRow, prices->ColIndex(QStringLiteral("CostPrice"))));
         m->SalePrice = Val(prices->TextMatrix(priceRow, prices->ColIndex(QStringLiteral("SalePrice"))));
-        UpdateMtlToGrid(list, m, row, false);
         QString err;
-        if (!SetGoodsDefaultPrice(*WindowDb(), goodsTable_, m->ID, m->CostPrice, m->SalePrice, &err))
+        const double typed = m->CostPrice;
+        if (!SetGoodsDefaultPrice(*WindowDb(), goodsTable_, m->ID, m->CostPrice, m->SalePrice, &err)) {
             WriteErrLog(WhoOf(this), QStringLiteral("SetDftPrice"), QString(), err);
+            MsgBox(err, vbExclamation);
+            return;
+        }
+        if (m->CostPrice != typed)
+            MsgBox(QStringLiteral("该商品已有库存或出入库记录，成本价由出入库记录计算，保留") + CStr(QVariant(m->CostPrice)) +
+                       QStringLiteral("！"),
+                   vbExclamation);
+        UpdateMtlToGrid(list, m, row, false);
     });
 }

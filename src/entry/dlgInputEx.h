@@ -226,6 +226,8 @@ public:
     void LockClearedCard();
     // The unit lines of a unit document (资产移库, 资产出库): each unit the asset's own, no more than its quantity.
     bool CheckUnitLines();
+    // A goods' cost is its ledger's once it has stock or lines, and never below zero.
+    bool CheckGoodsLedger();
     bool IsValidCrm(ControlItems* ctrlItems, const QString& strTableName, long lForce = 0);
     long UpdateCallerGrid(long lngOperType, GridModel* grid);
     void RefreshCallerRow(long& lRow);

@@ -20,6 +20,7 @@
 #include "entry/EntryHooks.h"
 #include "entry/EntryStore.h"
 #include "entry/dlgInputEx.h"
+#include "goods/GoodsEdit.h"
 #include "grid/mdlGridEx.h"
 #include "input/InputWidgets.h"
 #include "input/mdlControl.h"
@@ -98,6 +99,7 @@ bool dlgInputEx::SaveData(bool bClose) {
         }
     if (!CheckAssetCard()) return false;
     if (!CheckUnitLines()) return false;
+    if (!CheckGoodsLedger()) return false;
     if (!CheckEditRight()) return false;
     if (!CheckFinanceFlags()) return false;
     // The card's flow is taken only by the submission: a flow chosen and not yet submitted is not kept by OK.
@@ -607,6 +609,32 @@ bool dlgInputEx::CheckAssetCard() {
         if (!why.isEmpty()) return refuse("DelDate", why);
     }
     return true;
+}
+
+bool dlgInputEx::CheckGoodsLedger() {
+    if (mstrTableName.compare(QLatin1String("Pub_CJB"), Qt::CaseInsensitive) != 0 || !mCtrlItems) return true;
+    ControlItem* cost = field(QStringLiteral("CostPrice"));
+    if (!cost) return true;
+    clsDbAdo* db = dataDb();
+    if (!db) return true;
+    const bool stored = mlngOperType == 3 && mAdoRs && !mAdoRs->Eof();
+    const long id = stored ? long(Val(mAdoRs->Fields(QStringLiteral("ID")))) : 0;
+    GoodsLedgerState state;
+    if (!ReadGoodsLedgerState(*db, id, fieldText(QStringLiteral("Code")), state)) {
+        MsgBox(QStringLiteral("记录没有保存！") + u'\n' + db->ErrText(), vbExclamation);
+        return false;
+    }
+    if (!stored) state.held = false; // a new record's code may name another goods; its own cost is its own
+    const QString typed = Trim(fieldText(QStringLiteral("CostPrice")));
+    const GoodsLedgerVerdict v = CheckGoodsLedgerFields(state, typed.isEmpty() ? QVariant() : QVariant(typed), QVariant());
+    QString why = v.why;
+    if (why.isEmpty() && v.costKept)
+        why = QStringLiteral("该商品已有库存或出入库记录，成本价由出入库记录计算（现为") + CStr(QVariant(state.cost)) +
+              QStringLiteral("），不能修改！");
+    if (why.isEmpty()) return true;
+    MsgBox(why, vbExclamation);
+    cost->SetFocus();
+    return false;
 }
 
 bool dlgInputEx::CheckUnitLines() {

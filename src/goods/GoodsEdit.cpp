@@ -2,12 +2,17 @@
 
 #include <QVariant>
 
+#include <algorithm>
+#include <cmath>
+
 #include "app/AppGlobals.h"
 #include "goods/clsMtl.h"
 #include "goods/mdlMtl_Stock.h"
 #include "platform/db/DbTransaction.h"
 #include "platform/db/clsDbAdo.h"
+#include "services/mdlSystem.h"
 #include "util/Err.h"
+#include "util/vb.h"
 
 namespace {
 
@@ -93,4 +98,52 @@ bool CarryGoodsToLines(clsDbAdo& db, const QString& field, const std::vector<con
         }
     }
     return tx.Commit() || goodsEditFail(db, err);
+}
+
+bool ReadGoodsLedgerState(clsDbAdo& db, long id, const QString& code, GoodsLedgerState& state) {
+    state = GoodsLedgerState{};
+    RecordsetPtr rs = id > 0 ? db.OpenRsParams(QStringLiteral("Select Code, CostPrice, Unit From Pub_CJB Where ID=?"), {qlonglong(id)})
+                             : db.OpenRsParams(QStringLiteral("Select Code, CostPrice, Unit From Pub_CJB Where Code=? Order By ID"), {code});
+    if (!rs) return false;
+    if (rs->Eof()) return true;
+    state.found = true;
+    const QString stored = rs->FieldText(0);
+    state.cost = Val(CStr(rs->Fields(1)));
+    state.unit = rs->FieldText(2);
+    rs->Close();
+    if (GoodsHasMovements(db, stored)) {
+        state.held = true;
+        return true;
+    }
+    rs = db.OpenRsParams(QStringLiteral("Select ID From JXC_CKCJB Where CLCode=? And Amount<>0"), {stored});
+    if (!rs) return false;
+    state.held = !rs->Eof();
+    return true;
+}
+
+GoodsLedgerVerdict CheckGoodsLedgerFields(const GoodsLedgerState& state, const QVariant& cost, const QVariant& unit) {
+    GoodsLedgerVerdict v;
+    if (!cost.isNull()) {
+        const double c = Val(CStr(cost));
+        if (c < 0) {
+            v.field = QStringLiteral("CostPrice");
+            v.why = QStringLiteral("成本价不能为负数！");
+            return v;
+        }
+        v.costKept = state.held && std::fabs(c - state.cost) > 1e-6 * std::max(1.0, std::fabs(state.cost));
+    }
+    if (!unit.isNull())
+        v.unitChanged = state.held && Trim(unit.toString()).compare(Trim(state.unit), Qt::CaseInsensitive) != 0;
+    return v;
+}
+
+QString GoodsMovedQuestion() {
+    return QStringLiteral("该商品已经有出入库记录，不能再修改商品信息,修改后库存汇总将会产生问题！\r"
+                          "如果一定要修改该商品信息系统建议删除出入库资料中有关该商品资料信息再出库！\r"
+                          "管理员权限将可以对此修改，一定要修改该商品资料吗？");
+}
+
+QString GoodsMovedRightRefusal(long msgID) {
+    if (msgID == 0 || !IsOperDenied(msgID, 5)) return QString();
+    return QStringLiteral("您需要商品资料审核权限，才能执行此操作！") + RightsRoadText();
 }

@@ -1,11 +1,13 @@
 #include "goods/GoodsFile.h"
 
 #include <QFile>
+#include <QHash>
 #include <QSet>
 
 #include <functional>
 
 #include "app/SystemSetup.h"
+#include "goods/GoodsEdit.h"
 #include "platform/db/clsDbAdo.h"
 #include "util/vb.h"
 
@@ -85,7 +87,8 @@ GoodsFileResult SaveGoodsFile(clsDbAdo* db, const QString& path, const QString& 
     return r;
 }
 
-GoodsFileResult ImportGoodsFile(clsDbAdo* db, const QString& path, const QString& groupTable, const QString& goodsTable) {
+GoodsFileResult ImportGoodsFile(clsDbAdo* db, const QString& path, const QString& groupTable, const QString& goodsTable,
+                                const std::function<bool(const QStringList& unitChanges)>& confirmUnits) {
     GoodsFileResult r;
     if (!db || !IsPlainIdent(groupTable) || !IsPlainIdent(goodsTable)) return r;
     std::unique_ptr<clsDbAdo> file = OpenGoodsFile(path);
@@ -100,6 +103,47 @@ GoodsFileResult ImportGoodsFile(clsDbAdo* db, const QString& path, const QString
             r.Err = file->ErrText();
             return r;
         }
+    // What the ledger owns of the goods there, held against the file's rows before anything changes.
+    QHash<QString, GoodsLedgerState> held;
+    {
+        RecordsetPtr have = db->OpenRs(QStringLiteral("Select Code From ") + goodsTable);
+        if (!have) {
+            r.Table = goodsTable;
+            r.Err = db->ErrText();
+            return r;
+        }
+        for (; !have->Eof(); have->MoveNext()) {
+            GoodsLedgerState state;
+            const QString code = have->FieldText(0);
+            if (!ReadGoodsLedgerState(*db, 0, code, state)) {
+                r.Table = goodsTable;
+                r.Err = db->ErrText();
+                return r;
+            }
+            if (state.held) held.insert(code.toLower(), state);
+        }
+    }
+    QStringList unitChanges;
+    for (goods->MoveFirst(); !goods->Eof(); goods->MoveNext()) {
+        const QString code = CStr(goods->Fields(QStringLiteral("Code")));
+        const GoodsLedgerState state = held.value(code.toLower());
+        const GoodsLedgerVerdict v = CheckGoodsLedgerFields(state, goods->Fields(QStringLiteral("CostPrice")),
+                                                            goods->Fields(QStringLiteral("Unit")));
+        if (!v.why.isEmpty()) {
+            r.Table = goodsTable;
+            r.Err = QStringLiteral("商品[") + code + QStringLiteral("]") + v.why;
+            return r;
+        }
+        if (v.costKept) r.CostKept << code;
+        if (v.unitChanged)
+            unitChanges << code + QStringLiteral(": ") + state.unit + QStringLiteral("→") + CStr(goods->Fields(QStringLiteral("Unit")));
+    }
+    if (goods->RecordCount() > 0) goods->MoveFirst();
+    if (!unitChanges.isEmpty() && !(confirmUnits && confirmUnits(unitChanges))) {
+        r.Table = goodsTable;
+        r.Err = QStringLiteral("有出入库记录的商品不能改变单位：") + unitChanges.join(QStringLiteral("、"));
+        return r;
+    }
     // The BOM lines already there: their pairs and IDs.
     QSet<QString> pairs;
     QSet<qlonglong> ids;
@@ -133,6 +177,11 @@ GoodsFileResult ImportGoodsFile(clsDbAdo* db, const QString& path, const QString
         return fail(groupTable);
     if (!db->ExecSQL(QStringLiteral("Delete From ") + goodsTable) || !copyRows(db, goodsTable, goods, &r.Err))
         return fail(goodsTable);
+    // The file's cost of a goods the ledger holds is not taken.
+    for (auto it = held.cbegin(); it != held.cend(); ++it)
+        if (!db->ExecSQLParams(QStringLiteral("Update ") + goodsTable + QStringLiteral(" Set CostPrice=? Where Lower(Code)=?"),
+                               {it->cost, it.key()}))
+            return fail(goodsTable);
     // New lines only; one whose ID is taken gets the next free one.
     const bool bomOk = copyRows(db, QStringLiteral("SC_BOM"), bom, &r.Err, [&](Recordset& rs, QVariant* newId) {
         const QString pair = pairOf(rs);

@@ -1,5 +1,7 @@
 #include "goods/GoodsStockTab.h"
 
+#include "goods/GoodsEdit.h"
+
 #include <QVariant>
 
 #include <cmath>
@@ -123,8 +125,14 @@ bool RecalcGoodsStock(clsMtl& mtl, const QStringList& warehouses, QString* err) 
     return tx.Commit() || stockTabFail(db, err);
 }
 
-bool SetGoodsDefaultPrice(clsDbAdo& db, const QString& goodsTable, qlonglong id, double cost, double sale, QString* err) {
+bool SetGoodsDefaultPrice(clsDbAdo& db, const QString& goodsTable, qlonglong id, double& cost, double sale, QString* err) {
     if (!IsPlainIdent(goodsTable)) return stockTabFail(db, err, QStringLiteral("not a table: ") + goodsTable);
+    // A goods file has no ledger: only the account set's goods are held.
+    GoodsLedgerState state;
+    if (&db == gDbData.get() && !ReadGoodsLedgerState(db, long(id), QString(), state)) return stockTabFail(db, err);
+    const GoodsLedgerVerdict v = CheckGoodsLedgerFields(state, cost, QVariant());
+    if (!v.why.isEmpty()) return stockTabFail(db, err, v.why);
+    if (state.held) cost = state.cost;
     if (!db.ExecSQLParams(QStringLiteral("Update ") + goodsTable + QStringLiteral(" Set CostPrice=?, SalePrice=? Where ID=?"),
                           {cost, sale, id}))
         return stockTabFail(db, err);

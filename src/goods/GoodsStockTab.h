@@ -50,8 +50,9 @@ class clsMtl;
 // transaction of the account set: a failing warehouse leaves every row as it was.
 bool RecalcGoodsStock(clsMtl& mtl, const QStringList& warehouses, QString* err = nullptr);
 
-// The goods row id of the goods table takes these cost and sale prices as its defaults.
-bool SetGoodsDefaultPrice(clsDbAdo& db, const QString& goodsTable, qlonglong id, double cost, double sale,
+// The goods row id of the goods table takes these cost and sale prices as its defaults; a goods with stock or
+// lines keeps its ledger's cost (cost then holds it), a cost below zero is refused (CheckGoodsLedgerFields).
+bool SetGoodsDefaultPrice(clsDbAdo& db, const QString& goodsTable, qlonglong id, double& cost, double sale,
                           QString* err = nullptr);
 
 // A date picked in a property grid, written into column of row id of table (plain names only).

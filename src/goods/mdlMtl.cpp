@@ -8,6 +8,7 @@
 
 #include "app/AppGlobals.h"
 #include "app/StartupWindows.h"
+#include "goods/GoodsEdit.h"
 #include "goods/MtlRow.h"
 #include "goods/clsMtl.h"
 #include "platform/db/DbTransaction.h"
@@ -356,6 +357,22 @@ void UpdateTailGridByRow(GridModel* grid, int row) { writeTailRow(grid, mtlTailC
 
 // ---- goods tables ----
 
+namespace {
+
+// What the ledger owns of the stored goods rs found (none when it found none) against what mtl would write;
+// raises when the record may not be written.
+GoodsLedgerState goodsLedgerOf(clsDbAdo& db, Recordset& rs, const clsMtl& mtl) {
+    GoodsLedgerState state;
+    if (!rs.Eof() && !ReadGoodsLedgerState(db, long(Val(rs.Fields(QStringLiteral("ID")))), QString(), state))
+        Err::Raise(-1, db.ErrText());
+    const GoodsLedgerVerdict v = CheckGoodsLedgerFields(state, mtl.CostPrice, mtl.Unit);
+    if (!v.why.isEmpty()) Err::Raise(5, v.why);
+    if (v.unitChanged) Err::Raise(5, QStringLiteral("有出入库记录的商品不能改变单位：") + state.unit + QStringLiteral("→") + mtl.Unit);
+    return state;
+}
+
+} // namespace
+
 void AddEditMtl(clsMtl& mtl) {
     TrapVoid(WhoOf(&mtl), "AddEditMtl", [&] {
         clsDbAdo* db = gDbData.get();
@@ -364,12 +381,14 @@ void AddEditMtl(clsMtl& mtl) {
         // The code is bound: a quote in it is part of the code.
         const RecordsetPtr rs = db->OpenRsParams(QStringLiteral("Select * From Pub_CJB Where Code = ?"), {mtl.Code});
         if (!rs) Err::Raise(-1, db->ErrText());
+        const GoodsLedgerState state = goodsLedgerOf(*db, *rs, mtl);
         if (!rs->Eof()) {
             rs->MoveFirst();
             // The catalogue's IDs stay unique: the found row keeps its own, whatever the record carries.
             const QVariant keep = rs->Fields(QStringLiteral("ID"));
             mtl.Serial(false, rs.get());
             rs->SetField(QStringLiteral("ID"), keep);
+            if (state.held) rs->SetField(QStringLiteral("CostPrice"), state.cost);
         } else {
             rs->AddNew();
             mtl.ID = GetMaxID(db, QStringLiteral("Pub_CJB"));
@@ -391,6 +410,8 @@ bool AddEditRsMtl(clsMtl& mtl, const QString& table) {
         const RecordsetPtr rs =
             db->OpenRsParams(QStringLiteral("Select * From ") + table + QStringLiteral(" Where Code = ?"), {mtl.Code});
         if (!rs) Err::Raise(-1, db->ErrText());
+        const bool catalogue = table.compare(QLatin1String("Pub_CJB"), Qt::CaseInsensitive) == 0;
+        const GoodsLedgerState state = catalogue ? goodsLedgerOf(*db, *rs, mtl) : GoodsLedgerState{};
         if (!rs->Eof()) {
             rs->MoveFirst();
         } else {
@@ -408,7 +429,7 @@ bool AddEditRsMtl(clsMtl& mtl, const QString& table) {
         rs->SetField(QStringLiteral("Unit"), mtl.Unit);
         rs->SetField(QStringLiteral("BuyPrice"), mtl.BuyPrice);
         rs->SetField(QStringLiteral("SalePrice"), mtl.SalePrice);
-        rs->SetField(QStringLiteral("CostPrice"), mtl.CostPrice);
+        rs->SetField(QStringLiteral("CostPrice"), state.held ? state.cost : mtl.CostPrice);
         rs->SetField(QStringLiteral("JF"), mtl.JF);
         rs->SetField(QStringLiteral("UpAmount"), mtl.UpAmount);
         rs->SetField(QStringLiteral("DefaultCK"), mtl.DefaultCK);

@@ -18,7 +18,8 @@ namespace {
 
 // The goods line of a catalogue code with the imported cells taken as typed: an empty cell leaves the
 // catalogue's value, the price is the price shown (tax included), and a sum without a price gives it.
-std::shared_ptr<clsMtl> importedLine(GridModel& src, int row, const QList<int>& cols, const QString& code) {
+std::shared_ptr<clsMtl> importedLine(GridModel& src, int row, const QList<int>& cols, const QString& code,
+                                     const ImportedLinePricer& pricer) {
     std::shared_ptr<clsMtl> m = GetMtlByField(code, 1, QString(), QStringLiteral("Code"));
     std::optional<double> amount, price, sum;
     for (int c : cols) {
@@ -33,20 +34,24 @@ std::shared_ptr<clsMtl> importedLine(GridModel& src, int row, const QList<int>& 
             UpdateCellToMtl(*m, key, text);
     }
     if (amount) m->SetAmount(*amount);
-    if (price) m->UpdatePrice(*price);
-    else if (sum && m->Amount() != 0) m->UpdatePrice(*sum / m->Amount());
+    if (!price && sum && m->Amount() != 0) price = *sum / m->Amount();
+    if (pricer) pricer(*m, price);
+    else if (price) m->UpdatePrice(*price);
     return m;
 }
 
 } // namespace
 
 void GridCopySrcToDst(GridModel* srcGrid, GridModel* dstGrid, long goodsMode, const QString& tableName, long objID,
-                      long insertMode, long checkDup) {
+                      long insertMode, long checkDup, const ImportedLinePricer& pricer) {
     TrapVoid(QStringLiteral("mdlGridEx"), "GridCopySrcToDst", [&] {
         if (!srcGrid || !dstGrid) Err::Raise(91, QStringLiteral("Object variable not set"));
         QList<int> shared;
-        for (int c = srcGrid->FixedCols(); c < srcGrid->Cols(); ++c)
+        QStringList untaken;
+        for (int c = srcGrid->FixedCols(); c < srcGrid->Cols(); ++c) {
             if (dstGrid->ColIndex(srcGrid->ColKey(c)) > 0) shared << c;
+            else if (const QString caption = srcGrid->TextMatrix(0, c).trimmed(); !caption.isEmpty()) untaken << caption;
+        }
         const QList<int> rows = srcGrid->SelectedRowList();
         if (rows.isEmpty()) return;
         long nextID = -1;
@@ -57,6 +62,15 @@ void GridCopySrcToDst(GridModel* srcGrid, GridModel* dstGrid, long goodsMode, co
         }
         int codeCol = srcGrid->ColIndex(QStringLiteral("CLCode"));
         if (codeCol < 0) codeCol = srcGrid->ColIndex(QStringLiteral("Code"));
+        // Lines without goods would be charged and move no stock: a file whose code column the grid does not
+        // know brings nothing, and says which headings it did not take.
+        if (codeCol <= 0 && (goodsMode != 0 || dstGrid->ColIndex(QStringLiteral("CLCode")) > 0)) {
+            MsgBox(QStringLiteral("没有导入任何记录：文件中没有商品编码列！") +
+                       (untaken.isEmpty() ? QString()
+                                          : QStringLiteral("\r以下列无法识别：") + untaken.join(QStringLiteral("、"))),
+                   vbExclamation);
+            return;
+        }
         auto srcText = [&](int row, const char* key) {
             const int c = srcGrid->ColIndex(QString::fromLatin1(key));
             return c > 0 ? std::optional<QString>(srcGrid->TextMatrix(row, c)) : std::nullopt;
@@ -86,7 +100,10 @@ void GridCopySrcToDst(GridModel* srcGrid, GridModel* dstGrid, long goodsMode, co
                 m = GetMtlByField(code, 1, QString(), QStringLiteral("Code"));
                 m->ID = -1;
                 if (auto t = srcText(row, "Amount")) m->SetAmount(Val(*t));
-                if (auto t = srcText(row, "Price")) m->UpdatePrice(Val(*t));
+                std::optional<double> price;
+                if (auto t = srcText(row, "Price")) price = Val(*t);
+                if (pricer) pricer(*m, price);
+                else if (price) m->UpdatePrice(*price);
                 if (auto t = srcText(row, "Remark")) m->Remark = *t;
                 if (auto t = srcText(row, "XQDate")) m->XQDate = *t;
                 UpdateMtlToGrid(dstGrid, m, at, true);
@@ -98,7 +115,7 @@ void GridCopySrcToDst(GridModel* srcGrid, GridModel* dstGrid, long goodsMode, co
                 if (codeCol > 0) {
                     // A goods line as a picked one with the file's cells typed over it, so the row shows
                     // what its save stores (the grid's hidden name and price cells included).
-                    m = importedLine(*srcGrid, row, shared, code);
+                    m = importedLine(*srcGrid, row, shared, code, pricer);
                     m->ID = id;
                     UpdateMtlToGrid(dstGrid, m, at, true);
                 } else {

@@ -3,6 +3,7 @@
 #include "app/AppGlobals.h"
 #include "app/StartupWindows.h"
 #include "app/mdlDoc_Values.h"
+#include "goods/GoodsEdit.h"
 #include "grid/mdlGridEx.h"
 #include "io/dlgImpData.h"
 #include "platform/db/DbTransaction.h"
@@ -593,9 +594,16 @@ void ImpRecords::run(bool sub) {
     QSet<QString> codes = ownCodes ? storedCodes(*db, in_.table, goods ? &codeIDs : nullptr) : QSet<QString>();
     // Codes stored under a suffix, old → new, goods updated and rows the user passed over at the question,
     // for the closing message.
-    QStringList renamed, updated, passed, added;
+    QStringList renamed, updated, passed, added, costKept;
     long mergedRows = 0;
     QList<long> updatedIDs;
+    // A goods row written over a stored goods keeps what its ledger owns (CheckGoodsLedgerFields).
+    const bool goodsRows = !sub && sameName(in_.table, "Pub_CJB");
+    int costAt = -1, unitAt = -1;
+    for (size_t i = 0; i < plan.fields.size(); ++i) {
+        if (sameName(plan.fields[i].name, "CostPrice")) costAt = int(i);
+        if (sameName(plan.fields[i].name, "Unit")) unitAt = int(i);
+    }
     // Room for the file's codes at once: the set is not rebuilt as it grows.
     if (ownCodes) codes.reserve(codes.size() + n);
     struct Parent {
@@ -770,6 +778,38 @@ void ImpRecords::run(bool sub) {
             }
         }
 
+        if (goodsRows && (costAt >= 0 || unitAt >= 0)) {
+            const long storedID = updateID > 0 ? updateID : mergeID;
+            const QString code = codeAt >= 0 ? values[codeAt].toString() : (codeCol >= 0 ? g->TextMatrix(r, codeCol) : QString());
+            GoodsLedgerState state;
+            if (storedID > 0 && !ReadGoodsLedgerState(*db, storedID, QString(), state)) {
+                failed(db->ErrText());
+                return;
+            }
+            const GoodsLedgerVerdict v = CheckGoodsLedgerFields(state, costAt >= 0 ? values[costAt] : QVariant(),
+                                                                unitAt >= 0 ? values[unitAt] : QVariant());
+            if (!v.why.isEmpty()) {
+                badRow(r, captionOf(v.field, colOf(v.field)), v.why);
+                return;
+            }
+            if (state.held && costAt >= 0) {
+                if (v.costKept) costKept << code;
+                values[costAt] = state.cost;
+            }
+            if (v.unitChanged) {
+                if (MsgBox(QStringLiteral("【") + code + QStringLiteral("】单位由") + state.unit + QStringLiteral("改为") +
+                               values[unitAt].toString() + QStringLiteral("：\r") + GoodsMovedQuestion(),
+                           vbOKCancel + vbQuestion) == vbCancel) {
+                    passed << code;
+                    pump();
+                    continue;
+                }
+                if (const QString no = GoodsMovedRightRefusal(kGoodsRightsID); !no.isEmpty()) {
+                    badRow(r, captionOf(QStringLiteral("Unit"), colOf(QStringLiteral("Unit"))), no);
+                    return;
+                }
+            }
+        }
         if (updateID > 0) {
             QVariantList set;
             for (size_t i = 0; i < plan.fields.size(); ++i)
@@ -953,6 +993,7 @@ void ImpRecords::run(bool sub) {
     listNote(QStringLiteral("编码重复、加上后缀导入%1条："), renamed);
     listNote(QStringLiteral("编码已存在、更新已有记录%1条："), updated);
     listNote(QStringLiteral("已经存在、跳过本行%1条："), passed);
+    listNote(QStringLiteral("已有库存或出入库记录、成本价由出入库记录计算，未按文件更新%1条："), costKept);
     if (!skipped.isEmpty()) {
         const QString why = skipCaptions.isEmpty() ? QStringLiteral("没有任何内容")
                                                    : skipCaptions.join(QStringLiteral("和")) +

@@ -106,7 +106,9 @@ ImpDataEntries& ImpEntries() {
         x.SubRecordImport = [](dlgImpData& d) { ImpRecords(ImpHandOver(d)).ProcImpProp(); };
         // The window's options by their meaning: "1" names no table, so no temporary IDs are read.
         x.GridCopySrcToDst = [](GridModel* src, GridModel* dst, long codeAuto, const QString&, long rowPos, long check,
-                                long) { GridCopySrcToDst(src, dst, codeAuto, QString(), 0, rowPos, check); };
+                                long, const ImportedLinePricer& pricer) {
+            GridCopySrcToDst(src, dst, codeAuto, QString(), 0, rowPos, check, pricer);
+        };
         return x;
     }();
     return e;
@@ -273,8 +275,9 @@ void dlgImpData::Init(QWidget* frmP, long lngParentID, long lngGridType, const Q
 }
 
 void dlgImpData::InitEx(QWidget* frmP, GridModel* Grid, long lngGridType, const QString&, long,
-                        const QString& strField) {
+                        const QString& strField, ImportedLinePricer pricer) {
     frmP_ = frmP;
+    pricer_ = std::move(pricer);
     grid_ = Grid;
     treeCtl_ = nullptr;
     lngGridType_ = lngGridType;
@@ -588,7 +591,7 @@ void dlgImpData::ProcImportData() {
             }
         } else if (e.GridCopySrcToDst) {
             e.GridCopySrcToDst(g, grid_, options_[CodeAuto], QStringLiteral("1"), options_[ImpRowPos],
-                               options_[Check], 0);
+                               options_[Check], 0, pricer_);
         } else {
             ShowNotBuilt(QStringLiteral("导入"));
         }

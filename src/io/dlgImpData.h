@@ -4,6 +4,7 @@
 // through ImpDataEntries, filled by the layers that build them.
 #pragma once
 
+#include "grid/mdlGridEx_Mtl.h"
 #include "io/ImpPreview.h"
 #include "services/CalcParmDict.h"
 
@@ -38,7 +39,7 @@ struct ImpDataEntries {
     std::function<void(dlgImpData& dlg)> SubRecordImport;
     // The selected rows of src copied into the opener's grid dst as goods lines.
     std::function<void(GridModel* src, GridModel* dst, long codeAuto, const QString& mode, long rowPos,
-                       long check, long extra)>
+                       long check, long extra, const ImportedLinePricer& pricer)>
         GridCopySrcToDst;
 };
 // Filled with the record and sub-record imports of ImpRecords; tests replace them.
@@ -60,7 +61,7 @@ public:
     void Init(QWidget* frmP, long lngParentID, long lngGridType, const QString& strTableGroup,
               const QString& strTable, GridModel* Grid, const QString& strCaption, long lImpType = 0);
     void InitEx(QWidget* frmP, GridModel* Grid, long lngGridType, const QString& strTable, long lObjID,
-                const QString& strField = QString());
+                const QString& strField = QString(), ImportedLinePricer pricer = {});
     void InitTree(QWidget* frmP, QObject* tree, long lngGridType, const QString& strTable);
     QString GetCaption() const { return strCaption_; }
     void SetByNameImp() { byNameImp_ = true; }
@@ -147,6 +148,7 @@ private:
     long lImpType_ = 0;
     bool tree_ = false;
     QString strField_;
+    ImportedLinePricer pricer_;
     QString strCaption_;
     // The title before its caption, in the window's language.
     QString titleBase_;

@@ -6,6 +6,8 @@
 
 #include <functional>
 
+#include "grid/mdlGridEx_Mtl.h"
+
 class GridModel;
 class QDialog;
 class QObject;
@@ -39,7 +41,9 @@ void ProcImportProp(QWidget* frm, long lngParentID, long lngGridType, const QStr
                     const QString& strTable, GridModel* Grid, const QString& strCaption);
 void ProcImportTree(QWidget* frm, long lngParentID, long lngGridType, const QString& strTableGroup,
                     const QString& strTable, QObject* tree, const QString& strCaption);
-void GridImportMtl(QWidget* frm, GridModel* Grid, long lngGridType, const QString& strTable, long lObjID);
+// pricer: how the opener prices each goods line the import makes (a voucher: its header's discount).
+void GridImportMtl(QWidget* frm, GridModel* Grid, long lngGridType, const QString& strTable, long lObjID,
+                   ImportedLinePricer pricer = {});
 // The loaded import window, or null.
 class dlgImpData;
 dlgImpData* OpenImpDataWindow();

@@ -65,10 +65,11 @@ void ProcImportTree(QWidget* frm, long, long lngGridType, const QString&, const 
     });
 }
 
-void GridImportMtl(QWidget* frm, GridModel* Grid, long lngGridType, const QString& strTable, long lObjID) {
+void GridImportMtl(QWidget* frm, GridModel* Grid, long lngGridType, const QString& strTable, long lObjID,
+                   ImportedLinePricer pricer) {
     TrapVoid(QStringLiteral("mdlIO"), "GridImportMtl", [&] {
         dlgImpData* d = impWindow();
-        d->InitEx(frm, Grid, lngGridType, strTable, lObjID, QString());
+        d->InitEx(frm, Grid, lngGridType, strTable, lObjID, QString(), std::move(pricer));
         impShow(d);
     });
 }

@@ -229,7 +229,8 @@ public:
     bool HeaderLocked() const { return headerLocked_; }
 
     // ---- lines ----
-    void SerailMtl(clsOrder& cOrder, bool bLoad);
+    // The assembled goods of an assembly voucher shown from, or written to, its line; false when that failed.
+    bool SerailMtl(clsOrder& cOrder, bool bLoad);
     bool SavePDCJB(clsOrder& cOrder, GridModel* grid, const QString& strCK);
 
     // ---- commands ----
@@ -399,6 +400,11 @@ public:
     void HeaderAgioToLine(clsMtl& m, double value, long flag);
     // A new goods line takes what the header says of every line: its tax rate and its discount.
     void HeaderToNewLine(clsMtl& m);
+    // The header's discount by the goods' flag, for a line whose price has just arrived.
+    void HeaderAgioToNewLine(clsMtl& m);
+    // A price given for a line (with tax: typed, scanned or imported) is the line's list price; the header's
+    // discount then applies to it as to a price from the catalogue.
+    void PriceNewLine(clsMtl& m, double price);
     void ProcAutoPiHao();
     void ProcBacthEdit(const QString& key);
     void ProcFindMtl();

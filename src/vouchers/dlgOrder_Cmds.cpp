@@ -397,9 +397,19 @@ void dlgOrder::HeaderToNewLine(clsMtl& m) {
     // What the header shows, typed and left or entered alike.
     if (ControlItem* c = items ? items->GetItem(QStringLiteral("Cess")) : nullptr)
         m.Cess = Val(c->txtBox ? c->txtBox->text() : c->Text());
+    HeaderAgioToNewLine(m);
+}
+
+void dlgOrder::HeaderAgioToNewLine(clsMtl& m) {
+    if (mlngPropType != 1 || mbHotel) return;
     // The voucher's discount: a typed one reaches it when its field is left.
     const double agio = mcOrder ? mcOrder->Agio : 1;
     HeaderAgioToLine(m, agio == 0 ? 1 : agio, GetMtlAgioFlag(m.Code));
+}
+
+void dlgOrder::PriceNewLine(clsMtl& m, double price) {
+    m.SetTypedCJPrice(m.Cess == -100 ? price : price / (m.Cess / 100 + 1));
+    HeaderAgioToNewLine(m);
 }
 
 void dlgOrder::UpdateMtlByCol(const QString& key, double value) {

@@ -236,12 +236,12 @@ void dlgOrder::grdPage_ValidateEdit(int row, int col, bool& cancel) {
             } else if (key == QLatin1String("CJPrice")) {
                 roomLog();
                 m->SetTypedCJPrice(num());
+                HeaderAgioToNewLine(*m);
                 costFollows();
             } else if (key == QLatin1String("Price")) {
                 roomLog();
-                // A price typed is the price the line is sold at, not a discount on the catalogue's.
-                const double price = num();
-                m->SetTypedCJPrice(m->Cess == -100 ? price : price / (m->Cess / 100 + 1));
+                // A price typed is the line's list price, not a discount on the catalogue's.
+                PriceNewLine(*m, num());
             } else if (key == QLatin1String("Agio")) {
                 double agio = num();
                 if (!OrderAgioAccepted(agio)) {

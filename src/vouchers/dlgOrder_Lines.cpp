@@ -86,8 +86,8 @@ bool dlgOrder::SavePDCJB(clsOrder& cOrder, GridModel* grid, const QString& strCK
     }
 }
 
-void dlgOrder::SerailMtl(clsOrder& cOrder, bool bLoad) {
-    if (mlngOrderType != 58) return;
+bool dlgOrder::SerailMtl(clsOrder& cOrder, bool bLoad) {
+    if (mlngOrderType != 58) return true;
     try {
         if (!gDbData) Err::Raise(3704, QStringLiteral("no account set"));
         clsDbAdo& db = *gDbData;
@@ -97,13 +97,14 @@ void dlgOrder::SerailMtl(clsOrder& cOrder, bool bLoad) {
         std::shared_ptr<clsMtl> mtl;
         if (bLoad) {
             while (!rs->Eof() && long(Round(Val(rs->Fields(QStringLiteral("IsZZCX"))))) != 1) rs->MoveNext();
-            if (rs->Eof()) return;
+            if (rs->Eof()) return true;
             mtl = std::make_shared<clsMtl>();
             mtl->Code = CStr(rs->Fields(QStringLiteral("CLCode")));
             mtl->Name = CStr(rs->Fields(QStringLiteral("CLName")));
             mtl->Unit = CStr(rs->Fields(QStringLiteral("Unit")));
             mtl->SetAmount(Val(rs->Fields(QStringLiteral("Amount"))));
             mtl->SetOriginPrice(Val(rs->Fields(QStringLiteral("Price"))));
+            mtl->CostPrice = Val(rs->Fields(QStringLiteral("CostPrice")));
             if (mCtrlItems) {
                 for (ControlItem* item : *mCtrlItems) {
                     const QString key = item->FieldName.toLower();
@@ -112,7 +113,9 @@ void dlgOrder::SerailMtl(clsOrder& cOrder, bool bLoad) {
                     else if (key == QLatin1String("clname")) text = mtl->Name;
                     else if (key == QLatin1String("unit")) text = mtl->Unit;
                     else if (key == QLatin1String("amount")) text = CStr(QVariant(mtl->Amount()));
-                    else if (key == QLatin1String("price")) text = CStr(QVariant(mtl->Price()));
+                    // Taken apart, the goods is shown at the cost that left stock into its parts.
+                    else if (key == QLatin1String("price"))
+                        text = CStr(QVariant(cOrder.ZZCXType != 0 ? mtl->CostPrice : mtl->Price()));
                     else continue;
                     item->SetText(text);
                     // The goods and its quantity stay editable; only the stored price is fixed.
@@ -134,8 +137,8 @@ void dlgOrder::SerailMtl(clsOrder& cOrder, bool bLoad) {
             mtl->BillCode = cOrder.Code;
             mtl->IOType = cOrder.ZZCXType == 0 ? 1 : -1;
             AssemblyCosts(cOrder, *mtl, grdPage ? grdPage->grid() : nullptr);
-            // Without a price of its own the goods is priced at what it costs.
-            if (mtl->CJPrice() == 0) mtl->SetCJPrice(mtl->CostPrice);
+            // Without a price of its own the goods is priced at what it costs; taken apart, at what left stock.
+            if (mtl->CJPrice() == 0 || cOrder.ZZCXType != 0) mtl->SetCJPrice(mtl->CostPrice);
             rs->AddNew();
             mtl->Serial(false, rs.get());
             rs->SetField(QStringLiteral("BillCode"), cOrder.Code);
@@ -156,9 +159,11 @@ void dlgOrder::SerailMtl(clsOrder& cOrder, bool bLoad) {
             UpdateRelOrderByMtl(cOrder, *mtl);
         }
         mcMtl = mtl;
+        return true;
     } catch (const VbError& e) {
         Err::Set(e.Number, e.Description);
         WriteErrLog(WhoOf(this), QStringLiteral("SerailMtl"), QStringLiteral("cOrder"), e.Description);
         Err::Clear();
+        return false;
     }
 }

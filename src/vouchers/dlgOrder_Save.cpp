@@ -316,8 +316,8 @@ bool dlgOrder::SaveProp(clsOrder& cOrder, GridModel* grid) {
                 if (!SavePDCJB(cOrder, grid, cOrder.InCK)) Err::Raise(-1, QStringLiteral("SavePDCJB"));
                 break;
             case 58:
-                SerailMtl(cOrder, false);
-                if (!mcMtl) Err::Raise(-1, QStringLiteral("SerailMtl"));
+                // The assembled goods' line with the parts', or neither.
+                if (!SerailMtl(cOrder, false)) Err::Raise(-1, QStringLiteral("SerailMtl"));
                 if (!SaveMtls(cOrder, grid, cOrder.ZZCXType != 0 ? 1 : -1, cOrder.InCK, newID))
                     Err::Raise(-1, QStringLiteral("SaveMtls"));
                 break;

@@ -88,9 +88,11 @@ void dlgOrder::GridImpMtlByBarCode(GridModel* grdSrc) {
             }
             mcMtl = m;
             mcMtl->SetAmount(Val(txtAmount->text()));
+            HeaderToNewLine(*mcMtl);
         }
         const double price = Val(txtPrice->text());
-        mcMtl->UpdatePrice(price);
+        if (price != 0) PriceNewLine(*mcMtl, price);
+        else mcMtl->UpdatePrice(price);
 
         const QList<int> rows = grdSrc->SelectedRowList();
         const qsizetype n = rows.size();
@@ -172,7 +174,8 @@ void dlgOrder::GridImpMtlByBarCode(GridModel* grdSrc) {
                     if (!typed) typed = mcMtl->Clone();
                     rec = std::allocate_shared<clsMtl>(records, *typed);
                 }
-                if (price != 0) rec->UpdatePrice(price);
+                if (price != 0) PriceNewLine(*rec, price);
+                else if (stored) HeaderAgioToNewLine(*rec);
                 rec->BarCode = bc;
                 onVoucher.insert(bc);
                 accepted.push_back(r);

@@ -3,6 +3,7 @@
 #include "vouchers/dlgOrder.h"
 
 #include <QAction>
+#include <QPointer>
 #include <QListWidget>
 #include <QMenu>
 #include <QRadioButton>
@@ -10,6 +11,7 @@
 
 #include "app/AppGlobals.h"
 #include "app/StartupWindows.h"
+#include "goods/clsMtl.h"
 #include "goods/mdlMtl_PriceFile.h"
 #include "input/ControlItem.h"
 #include "io/mdlIO.h"
@@ -64,7 +66,13 @@ void dlgOrder::tbrProp_ButtonClick(const QString& key) {
         }
         else if (k == QLatin1String("import")) {
             if (CheckLinePerm()) return;
-            GridImportMtl(MainWindow(), g, mlngGridTypeC, mstrTableC, mcOrder ? mcOrder->ID : 0);
+            // Imported lines take the header's discount as typed ones do.
+            GridImportMtl(MainWindow(), g, mlngGridTypeC, mstrTableC, mcOrder ? mcOrder->ID : 0,
+                          [w = QPointer<dlgOrder>(this)](clsMtl& m, std::optional<double> price) {
+                              if (!w) return;
+                              w->HeaderToNewLine(m);
+                              if (price) w->PriceNewLine(m, *price);
+                          });
             // The totals follow the imported lines before the next save.
             mbImported = true;
         }

@@ -307,6 +307,16 @@ TEST_P(GoodsWindowTest, APickerOpensOnTheGoodsItWasGiven) {
     EXPECT_EQ(Texts(), QStringList{QStringLiteral("没有可查询的数据！")});
 }
 
+// The window opens with the boxes of the field it shows: 编码 is typed, so no date range and a text box.
+TEST_P(GoodsWindowTest, TheQueryFieldShownAtOpeningHasItsOwnBoxes) {
+    Open(0, nullptr, nullptr, 1175);
+    ASSERT_EQ(w->cmbField->currentText(), QStringLiteral("编码"));
+    EXPECT_TRUE(w->frameSql[0]->isHidden()) << "no date pickers for a code";
+    EXPECT_FALSE(w->frameSql[1]->isHidden());
+    EXPECT_FALSE(w->txtValue->isHidden());
+    EXPECT_EQ(w->cmbField->property("Tag").toString(), QStringLiteral("Code"));
+}
+
 TEST_P(GoodsWindowTest, SearchByQueryFieldTakesTheValueAsData) {
     Open(0, nullptr, nullptr, 1175);
     Click("0K");
@@ -1151,6 +1161,50 @@ TEST_P(GoodsFileTest, ExportThenImportReplacesTheCatalogueAndAddsNewBomLines) {
     // A01-A02 was there already; A02-A01 comes with a new ID, as 5 is taken.
     EXPECT_EQ(Column(db, "Select ID From SC_BOM Order By ID"), (QStringList{"1", "5", "6"}));
     EXPECT_EQ(Column(db, "Select ParentCode From SC_BOM Order By ID"), (QStringList{"A01", "B", "A02"}));
+}
+
+// A goods file brought over an account set whose goods A01 has stock lines: A01 keeps its costed price (named),
+// a unit change of it needs the question's yes, and a cost below zero in the file imports nothing.
+TEST_P(GoodsFileTest, AGoodsWithMovementsKeepsWhatItsLedgerOwns) {
+    Exec(QStringLiteral("Update Pub_CJB Set CostPrice=3.5, Unit='个' Where Code='A01'"));
+    Exec(QStringLiteral("Update Pub_CJB Set CostPrice=1, Unit='个' Where Code='A02'"));
+    Exec(QStringLiteral("Insert Into JXC_IOCKCJB (ID, BillCode, CLCode, Unit, IOType, Amount) Values (1, 'SH1', 'A01', '个', 1, 12)"));
+    const QString path = home.File(QStringLiteral("ledger.mtl"));
+    ASSERT_TRUE(SaveGoodsFile(&db, path).Ok);
+    const auto inFile = [&](const QString& sql) {
+        auto file = OpenGoodsFile(path);
+        ASSERT_TRUE(file);
+        ASSERT_TRUE(file->ExecSQL(sql)) << sql.toStdString();
+    };
+    const auto costs = [&] { return Column(db, "Select CostPrice From Pub_CJB Order By ID"); };
+    inFile(QStringLiteral("Update Pub_CJB Set CostPrice=9.99"));
+    GoodsFileResult r = ImportGoodsFile(&db, path);
+    ASSERT_TRUE(r.Ok) << r.Err.toStdString();
+    EXPECT_EQ(r.CostKept, QStringList{QStringLiteral("A01")});
+    EXPECT_EQ(costs(), (QStringList{"3.5", "9.99"}));
+
+    inFile(QStringLiteral("Update Pub_CJB Set Unit='箱'"));
+    QStringList asked;
+    const auto answer = [&](bool yes) {
+        return [&asked, yes](const QStringList& changes) {
+            asked = changes;
+            return yes;
+        };
+    };
+    r = ImportGoodsFile(&db, path, QStringLiteral("Pub_CJGroup"), QStringLiteral("Pub_CJB"), answer(false));
+    EXPECT_FALSE(r.Ok);
+    EXPECT_EQ(asked, QStringList{QStringLiteral("A01: 个→箱")});
+    EXPECT_EQ(Column(db, "Select Unit From Pub_CJB Order By ID"), (QStringList{"个", "个"}));
+    r = ImportGoodsFile(&db, path, QStringLiteral("Pub_CJGroup"), QStringLiteral("Pub_CJB"), answer(true));
+    ASSERT_TRUE(r.Ok) << r.Err.toStdString();
+    EXPECT_EQ(Column(db, "Select Unit From Pub_CJB Order By ID"), (QStringList{"箱", "箱"}));
+    EXPECT_EQ(costs(), (QStringList{"3.5", "9.99"}));
+
+    inFile(QStringLiteral("Update Pub_CJB Set CostPrice=-1 Where Code='A02'"));
+    r = ImportGoodsFile(&db, path, QStringLiteral("Pub_CJGroup"), QStringLiteral("Pub_CJB"), answer(true));
+    EXPECT_FALSE(r.Ok);
+    EXPECT_TRUE(r.Err.contains(QStringLiteral("成本价不能为负数"))) << r.Err.toStdString();
+    EXPECT_EQ(costs(), (QStringList{"3.5", "9.99"}));
 }
 
 TEST_P(GoodsFileTest, AFileThatCannotBeReadChangesNothing) {

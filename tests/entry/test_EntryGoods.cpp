@@ -202,4 +202,56 @@ TEST_P(EntryGoodsTest, TheGoodsFormRefusesACodeTheCatalogueHolds) {
     }
 }
 
+// The goods form keeps what the stock ledger owns: a goods with stock or lines keeps its costed price, and no
+// goods takes a cost below zero; what the form refuses is not stored.
+TEST_P(EntryGoodsTest, TheGoodsFormLeavesTheLedgersCostAlone) {
+    Exec(QStringLiteral("Insert Into Pub_CJB (ID, Code, Name, Unit, CostPrice) Values (1, 'A003', '商品三', '个', 3.361823)"));
+    Exec(QStringLiteral("Insert Into Pub_CJB (ID, Code, Name, Unit, CostPrice) Values (2, 'N1', '新品', '个', 1)"));
+    Exec(QStringLiteral("Insert Into JXC_IOCK (ID, OrderType, Code) Values (1, 31, 'SH1')"));
+    Exec(QStringLiteral("Insert Into JXC_IOCKCJB (ID, BillCode, CLCode, Unit, IOType, Amount, CostPrice) Values (1, 'SH1', 'A003', '个', 1, 12, 3.361823)"));
+    struct Case {
+        long id; // 0: a new goods
+        const char* cost;
+        const char* box; // part of the refusal, "" when it is stored
+        double stored;   // the goods' cost afterwards
+    };
+    const Case cases[] = {
+        {1, "9.99", "成本价由出入库记录计算", 3.361823},
+        {1, "-1", "成本价不能为负数", 3.361823},
+        {1, "3.361823", "", 3.361823}, // unchanged: the rest of the form is stored
+        {2, "-1", "成本价不能为负数", 1},
+        {2, "2.5", "", 2.5},
+        {0, "-1", "成本价不能为负数", 0},
+    };
+    for (const Case& c : cases) {
+        const std::string at = std::to_string(c.id) + " " + c.cost;
+        Open(c.id == 0 ? 2 : 3, c.id, 0, 4, QStringLiteral("Pub_CJB"));
+        if (c.id == 0) {
+            Set(QStringLiteral("Code"), QStringLiteral("X9"));
+            Set(QStringLiteral("Name"), QStringLiteral("新"));
+        } else {
+            Set(QStringLiteral("Name"), QStringLiteral("改名"));
+        }
+        Set(QStringLiteral("CostPrice"), QString::fromLatin1(c.cost));
+        MsgBoxSeam::ClearLog();
+        w->tbrTop_ButtonClick(QStringLiteral("OK"));
+        const QStringList boxes = Texts();
+        const QString name = CStr(Scalar(QStringLiteral("Select Name From Pub_CJB Where ID=%1").arg(c.id)));
+        if (*c.box) {
+            ASSERT_EQ(boxes.size(), 1) << at << boxes.join(u'|').toStdString();
+            EXPECT_TRUE(boxes[0].contains(QString::fromUtf8(c.box))) << at << boxes[0].toStdString();
+            EXPECT_NE(name, QStringLiteral("改名")) << at;
+        } else {
+            EXPECT_EQ(w->mRet, 1) << at << w->LastSaveError().toStdString() << boxes.join(u'|').toStdString();
+            EXPECT_EQ(name, QStringLiteral("改名")) << at;
+        }
+        if (c.id != 0) {
+            EXPECT_NEAR(Val(CStr(Scalar(QStringLiteral("Select CostPrice From Pub_CJB Where ID=%1").arg(c.id)))), c.stored, 1e-9) << at;
+        } else {
+            EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From Pub_CJB Where Code='X9'")).toLongLong(), 0) << at;
+        }
+        w.reset();
+    }
+}
+
 } // namespace

@@ -250,4 +250,23 @@ TEST_P(MtlProbeTest, RowCatalogueAndListSubcommands) {
     EXPECT_EQ(Run({"mtllist", "4", "Select * From v_PubCJB Where 1=0"}), QStringList{"result\tFalse"});
 }
 
+// The probe's goods store keeps what the stock ledger owns of a goods with lines: its costed price stays,
+// its unit does not change there, and no goods is stored with a cost below zero.
+TEST_P(MtlProbeTest, AddEditMtlLeavesWhatTheLedgerOwns) {
+    ASSERT_TRUE(db.ExecSQL(QStringLiteral("Insert Into Pub_CJB (ID, Code, Name, Unit, CostPrice) Values (1, 'A003', '商品三', '个', 3.361823)")));
+    ASSERT_TRUE(db.ExecSQL(QStringLiteral("Insert Into JXC_IOCKCJB (ID, BillCode, CLCode, Unit, IOType, Amount) Values (1, 'SH1', 'A003', '个', 1, 12)")));
+    const auto row = [&] {
+        RecordsetPtr rs = db.OpenRs(QStringLiteral("Select Name, Unit, CostPrice From Pub_CJB Where Code='A003'"));
+        return rs && !rs->Eof() ? QStringList{rs->FieldText(0), rs->FieldText(1), CStr(QVariant(Val(rs->Fields(2))))} : QStringList{};
+    };
+    Run({"addeditmtl", "Code=A003", "Name=商品三改", "Unit=个", "CostPrice=9.99"});
+    EXPECT_EQ(row(), (QStringList{"商品三改", "个", "3.361823"}));
+    Run({"addeditmtl", "Code=A003", "Name=再改", "Unit=箱", "CostPrice=3.361823"});
+    EXPECT_EQ(row(), (QStringList{"商品三改", "个", "3.361823"}));
+    Run({"addeditmtl", "--table", "Pub_CJB", "Code=A003", "Name=三", "Unit=个", "CostPrice=1"});
+    EXPECT_EQ(row(), (QStringList{"三", "个", "3.361823"}));
+    Run({"addeditmtl", "Code=N9", "CostPrice=-1"});
+    EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From Pub_CJB Where Code='N9'")).toLongLong(), 0);
+}
+
 } // namespace

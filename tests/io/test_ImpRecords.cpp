@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QAction>
 #include <QMouseEvent>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QToolBar>
 
@@ -409,6 +410,69 @@ TEST_P(ImpRecordsTest, AGoodsCodeIsNeverStoredTwice) {
             stored << QStringLiteral("%1 %2 %3 %4")
                           .arg(rs->FieldText(0), Trim(rs->FieldText(1)), rs->FieldText(2), QString::number(Val(rs->Fields(3))));
         EXPECT_EQ(stored, c.goods);
+    }
+}
+
+// 是 on a goods the ledger holds (stock and lines) takes the row but its cost, which stays the costed one
+// and is named; a unit change there is asked as the goods' edit asks it; a cost below zero is refused on
+// every goods, and the file keeps nothing then.
+TEST_P(ImpRecordsTest, AGoodsImportLeavesWhatTheLedgerOwns) {
+    struct Case {
+        bool admin;            // holds the goods' audit right
+        QStringList answers;
+        const char* n1Cost;    // the file's cost of the goods without lines
+        QStringList a003;      // Name Unit CostPrice afterwards
+        const char* n1Stored;
+        const char* note;      // part of the closing box
+    };
+    const QString refusedNegative = QStringLiteral("第2行【成本价】的内容无法导入：成本价不能为负数！") + kCancelled.mid(1);
+    const Case cases[] = {
+        {true, {"Yes", "OK", "Yes"}, "2", {"商品三改", "箱", "3.361823"}, "2", "成本价由出入库记录计算，未按文件更新1条：A003"},
+        {true, {"Yes", "Cancel", "Yes"}, "2", {"商品三", "个", "3.361823"}, "2", "跳过本行1条：A003"},
+        {true, {"Yes", "OK", "Yes"}, "-1", {"商品三", "个", "3.361823"}, "1", ""},
+        {false, {"Yes", "OK", "Yes"}, "2", {"商品三", "个", "3.361823"}, "1", "第1行【单位】的内容无法导入：您需要商品资料审核权限"},
+    };
+    const auto restore = qScopeGuard([user = UserName, id = UserID, perms = PermDict] {
+        UserName = user;
+        UserID = id;
+        PermDict = perms;
+    });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answers.join(u',').toStdString() + " " + c.n1Cost + (c.admin ? "" : " clerk"));
+        LoginAdminWithSettings();
+        if (!c.admin) {
+            UserName = QStringLiteral("Clerk");
+            UserID = 7;
+            PermDict.clear();
+            InitUserPerm();
+        }
+        Exec(QStringLiteral("Delete From Pub_CJB"));
+        Exec(QStringLiteral("Delete From JXC_IOCKCJB"));
+        Exec(QStringLiteral("Delete From JXC_CKCJB"));
+        Exec(QStringLiteral("Insert Into Pub_CJB (ID, Code, Name, Unit, CostPrice) Values (1, 'A003', '商品三', '个', 3.361823)"));
+        Exec(QStringLiteral("Insert Into Pub_CJB (ID, Code, Name, Unit, CostPrice) Values (2, 'N1', '新品', '个', 1)"));
+        Exec(QStringLiteral("Insert Into JXC_IOCKCJB (ID, BillCode, CLCode, Unit, IOType, Amount) Values (1, 'SH1', 'A003', '个', 1, 12)"));
+        Exec(QStringLiteral("Insert Into JXC_CKCJB (ID, CKName, CLCode, Amount) Values (1, '总仓库', 'A003', 12)"));
+        ImpRecordsInput in = input(QStringLiteral("Pub_CJB"));
+        in.check = true;
+        preview({{"Code", "编码"}, {"Name", "名称"}, {"Unit", "单位"}, {"CostPrice", "成本价"}},
+                {{QStringLiteral("A003"), QStringLiteral("商品三改"), QStringLiteral("箱"), QStringLiteral("9.99")},
+                 {QStringLiteral("N1"), QStringLiteral("新品"), QStringLiteral("个"), QString::fromLatin1(c.n1Cost)}});
+        MsgBoxSeam::ClearLog();
+        MsgBoxSeam::Script(c.answers);
+        run(in);
+        const RecordsetPtr rs = db.OpenRs(QStringLiteral("Select Name, Unit, CostPrice From Pub_CJB Where ID=1"));
+        ASSERT_TRUE(rs && !rs->Eof());
+        EXPECT_EQ((QStringList{rs->FieldText(0), rs->FieldText(1), CStr(QVariant(Val(rs->Fields(2))))}), c.a003);
+        EXPECT_EQ(CStr(QVariant(Num(QStringLiteral("Select CostPrice From Pub_CJB Where ID=2")))), QString::fromLatin1(c.n1Stored));
+        if (*c.note) {
+            EXPECT_TRUE(last().contains(QString::fromUtf8(c.note))) << last().toStdString();
+        } else {
+            EXPECT_EQ(last(), refusedNegative);
+        }
+        // The unit question names the change and asks as the goods' edit does.
+        ASSERT_GE(MsgBoxSeam::Log().size(), 2);
+        EXPECT_TRUE(MsgBoxSeam::Log()[1].text.startsWith(QStringLiteral("【A003】单位由个改为箱"))) << MsgBoxSeam::Log()[1].text.toStdString();
     }
 }
 

@@ -112,7 +112,8 @@ TEST_F(ImpDataTest, ImportChecksMessagesAndHandOver) {
         QList<int> rows;
         ImpEntries().RecordImport = [&](dlgImpData& d) { handed = QStringLiteral("record"), rows = ImpSelectedRows(d.Preview.grdTbl); };
         ImpEntries().SubRecordImport = [&](dlgImpData& d) { handed = QStringLiteral("sub"), rows = ImpSelectedRows(d.Preview.grdTbl); };
-        ImpEntries().GridCopySrcToDst = [&](GridModel* src, GridModel* to, long, const QString& mode, long, long, long) {
+        ImpEntries().GridCopySrcToDst = [&](GridModel* src, GridModel* to, long, const QString& mode, long, long, long,
+                                            const ImportedLinePricer&) {
             handed = QStringLiteral("copy");
             rows = ImpSelectedRows(*src);
             EXPECT_EQ(to, &dst);

@@ -1235,6 +1235,10 @@ TEST_P(OrderSaveTest, AnAssemblyCostsItsGoodsByItsPartsAndADisassemblyTakesItApa
     EXPECT_DOUBLE_EQ(cost("P1"), 10);
     const QString disassembly = make("拆卸单");
     EXPECT_EQ(Num(QStringLiteral("Select ZZCXType From JXC_IOCK Where Code='") + disassembly + u'\''), 1);
+    // Reopened, it shows the goods at the cost that left stock into its parts, not at what the parts cost.
+    Open(disassembly, 58);
+    EXPECT_EQ(Field(QStringLiteral("Price")), QStringLiteral("10"));
+    w->close();
     EXPECT_EQ(stock(), QStringLiteral("1 10 10"));
     const QString part = QStringLiteral("Select CostPrice From JXC_IOCKCJB Where BillCode='") + disassembly + QStringLiteral("' And CLCode=");
     EXPECT_DOUBLE_EQ(Num(part + QStringLiteral("'C1'")), 1.25);
@@ -1309,6 +1313,39 @@ TEST_P(OrderSaveTest, AnAssemblyEditedAndSavedAgainMovesStockAndCostAsItNowStand
     EXPECT_EQ(QStringLiteral("%1 %2 %3").arg(Stock("W1", "P1")).arg(Stock("W1", "C1")).arg(Stock("W1", "C2")),
               QStringLiteral("0 10 10"));
     ExpectReconciled("deleted", true);
+}
+
+// The assembled goods' line refused by the database on a second save of the same opening: the save stops
+// whole (the first save stands, lines, stock and cost as it left them) and says the voucher was not stored.
+TEST_P(OrderSaveTest, AnAssemblyWhoseGoodsLineCannotBeWrittenStoresNothing) {
+    AssemblyGoods();
+    auto windows = qScopeGuard([] { OrderWindows() = {}; });
+    SaveNew(31, {{"C1", 10}, {"C2", 10}});
+    NewVoucher(58, {{"C1", 2}, {"C2", 3}});
+    SetField("CLCode", QStringLiteral("P1"));
+    SetField("Amount", QStringLiteral("1"));
+    ASSERT_TRUE(w->ProcSaveOrder(false)) << Boxes().join(u'\n').toStdString();
+    const QString code = w->mcOrder->Code;
+    const QString lines = QStringLiteral("Select Count(*) From JXC_IOCKCJB Where BillCode='") + code + u'\'';
+    ASSERT_EQ(Num(lines), 3);
+    // From here the database takes no assembled line of more than one goods.
+    if (db.DBType == 1) Exec(QStringLiteral("ALTER TABLE JXC_IOCKCJB ADD CONSTRAINT one_assembled CHECK (NOT (IsZZCX=1 And Amount>1))"));
+    else Exec(QStringLiteral("CREATE TRIGGER one_assembled BEFORE INSERT ON JXC_IOCKCJB WHEN NEW.IsZZCX=1 And NEW.Amount>1 "
+                             "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    const auto drop = qScopeGuard([&] {
+        Exec(db.DBType == 1 ? QStringLiteral("ALTER TABLE JXC_IOCKCJB DROP CONSTRAINT one_assembled")
+                            : QStringLiteral("DROP TRIGGER one_assembled"));
+    });
+    SetField("Amount", QStringLiteral("2"));
+    MsgBoxSeam::ClearLog();
+    EXPECT_FALSE(w->ProcSaveOrder(false));
+    EXPECT_FALSE(Boxes().contains(QStringLiteral("保存或修改单据成功！")));
+    EXPECT_EQ(Num(lines), 3);
+    EXPECT_EQ(Num(QStringLiteral("Select Amount From JXC_IOCKCJB Where IsZZCX=1 And BillCode='") + code + u'\''), 1);
+    EXPECT_EQ(QStringLiteral("%1 %2 %3").arg(Stock("W1", "P1")).arg(Stock("W1", "C1")).arg(Stock("W1", "C2")),
+              QStringLiteral("1 8 7"));
+    EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select CostPrice From Pub_CJB Where Code='P1'")), 8);
+    ExpectReconciled("refused", true);
 }
 
 // The last stock is issued once; AutoCKTip 0 lets the issue go below zero with the warning only.

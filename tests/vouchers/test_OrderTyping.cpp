@@ -17,6 +17,10 @@
 #include "goods/MtlRow.h"
 #include "goods/clsMtl.h"
 #include "support/ProbeFixture.h"
+#include "io/dlgImpData.h"
+#include "io/mdlIO.h"
+#include "platform/db/clsDbAdo.h"
+#include "util/vb.h"
 #include "vouchers/OrderReconcile.h"
 #include "vouchers/OrderWindowFixture.h"
 
@@ -56,6 +60,38 @@ protected:
         return CStr(Scalar(QStringLiteral("Select %1 From JXC_IOCK Where Code='SH001'").arg(QString::fromLatin1(column))));
     }
     double StoredAmount() { return Scalar(QStringLiteral("Select Amount From JXC_IOCKCJB Where BillCode='SH001'")).toDouble(); }
+    // Reconcile looks at the vouchers a test makes alone.
+    void DropStoredReceipt() {
+        Exec(QStringLiteral("Delete From JXC_IOCKCJB Where BillCode='SH001'"));
+        Exec(QStringLiteral("Delete From JXC_IOCK Where Code='SH001'"));
+        Exec(QStringLiteral("Delete From JXC_CKCJB"));
+    }
+    // The receipt's warehouse and supplier, as their lists give them.
+    void ChooseWarehouse() {
+        for (const auto& [field, text] : {std::pair{"InCK", "W1"}, std::pair{"Vender", "供方"}}) {
+            ControlItem* item = w->mCtrlItems->GetItem(QString::fromLatin1(field));
+            ASSERT_TRUE(item) << field;
+            item->SetText(QString::fromUtf8(text));
+        }
+    }
+    // The header's 税率 and 折扣 typed and left by Tab.
+    void TypeHeaderRateAndDiscount(const char* rate, const char* discount) {
+        // The window has the keyboard, so Tab leaves the field as a user's does.
+        w->activateWindow();
+        QApplication::setActiveWindow(w.get());
+        for (const auto& [name, typed] : {std::pair{"Cess", rate}, std::pair{"Agio", discount}}) {
+            QWidget* in = FieldWidget(name);
+            ASSERT_TRUE(in) << name;
+            in->setFocus();
+            QApplication::processEvents();
+            ASSERT_TRUE(in->hasFocus()) << name;
+            if (auto* line = qobject_cast<QLineEdit*>(in)) line->selectAll();
+            Type(in, QString::fromLatin1(typed));
+            Key(in, Qt::Key_Tab, QStringLiteral("\t"));
+            QApplication::processEvents();
+            ASSERT_FALSE(in->hasFocus()) << name << ": Tab left the field";
+        }
+    }
     QStringList Boxes() {
         QStringList out;
         for (const auto& b : MsgBoxSeam::Log()) out << b.text;
@@ -382,6 +418,135 @@ TEST_P(OrderTypingTest, ASaveOverAnotherUsersSaveIsRefusedAndOffersTheStoredVouc
     ASSERT_TRUE(ReconcileVoucherFigures(figures));
     EXPECT_TRUE(figures.isEmpty()) << figures.join(u'\n').toStdString();
     second->close();
+}
+
+// The header's 税率 and 折扣 typed and left first, then lines typed: every line takes the header's discount by
+// its goods' flag, whether its 单价 is typed or comes from the catalogue; the stored lines, the total and
+// reconcile agree.
+TEST_P(OrderTypingTest, TheHeaderDiscountReachesLinesWhosePriceIsTyped) {
+    DropStoredReceipt();
+    Exec(QStringLiteral("Insert Into Pub_CJB (ID, Code, Name, Unit, SalePrice, AgioFlag) Values (3, 'A001', '一', '个', 9, 1)"));
+    Exec(QStringLiteral("Insert Into Pub_CJB (ID, Code, Name, Unit, SalePrice, AgioFlag) Values (4, 'A003', '三', '个', 9, 1)"));
+    Exec(QStringLiteral("Insert Into Pub_CJB (ID, Code, Name, Unit, SalePrice, AgioFlag) Values (5, 'A004', '四', '个', 9, 0)"));
+    Exec(QStringLiteral("Update Pub_CJB Set AgioFlag=1 Where Code='G1'"));
+    Open(QString(), 31);
+    TypeHeaderRateAndDiscount("17", "0.95");
+    ASSERT_DOUBLE_EQ(w->mcOrder->Agio, 0.95);
+    struct Line {
+        const char* code;
+        const char* amount;
+        const char* price; // typed 单价 (with tax), "" for the catalogue's
+        double agio, sum;
+    };
+    const Line lines[] = {
+        {"A001", "10", "2", 0.95, 19},
+        {"A003", "10", "4", 0.95, 38},
+        {"A004", "10", "3", 1, 30},                 // a goods the discount does not apply to
+        {"G1", "1", "", 0.95, -1},                  // priced from the catalogue: its sum as shown
+    };
+    QList<double> sums;
+    MsgBoxSeam::ClearLog();
+    for (const Line& l : lines) {
+        if (&l != lines || G()->Rows() == G()->FixedRows()) w->ProcAddDelMtl(2);
+        const int row = G()->Rows() - 1;
+        for (const auto& [key, text] : {std::pair{"CLCode", l.code}, std::pair{"Amount", l.amount}, std::pair{"Price", l.price}}) {
+            if (!*text) continue;
+            QLineEdit* editor = TypeInto(row, Col(key), QString::fromLatin1(text));
+            ASSERT_TRUE(editor) << l.code << ' ' << key;
+            Key(editor, Qt::Key_Tab);
+        }
+        ASSERT_TRUE(GetRowMtl(*G(), row)) << l.code;
+        EXPECT_DOUBLE_EQ(GetRowMtl(*G(), row)->Agio(), l.agio) << l.code;
+        EXPECT_EQ(G()->TextMatrix(row, Col("Agio")), CStr(QVariant(l.agio))) << l.code;
+        const double shown = Round(GetRowMtl(*G(), row)->SumP(), 2);
+        if (l.sum >= 0) {
+            EXPECT_NEAR(shown, l.sum, 1e-9) << l.code;
+        }
+        sums << shown;
+    }
+    EXPECT_TRUE(Boxes().isEmpty());
+    ChooseWarehouse();
+    w->tbrTop_ButtonClick(0, QStringLiteral("OK"));
+    EXPECT_EQ(Boxes().value(0), QStringLiteral("已经成功保存到数据库中!"));
+    const QString code = w->mcOrder->Code;
+    ASSERT_FALSE(code.isEmpty());
+    double total = 0;
+    for (int i = 0; i < int(std::size(lines)); ++i) {
+        const Line& l = lines[i];
+        const QString where = QStringLiteral(" From JXC_IOCKCJB Where BillCode=%1 And CLCode='%2'").arg(SqlQuote(code), QString::fromLatin1(l.code));
+        EXPECT_NEAR(Scalar(QStringLiteral("Select Agio") + where).toDouble(), l.agio, 1e-9) << l.code;
+        EXPECT_NEAR(Scalar(QStringLiteral("Select SumP") + where).toDouble(), sums[i], 1e-9) << l.code;
+        total += sums[i];
+    }
+    EXPECT_NEAR(Scalar(QStringLiteral("Select TotalPrice From JXC_IOCK Where Code=") + SqlQuote(code)).toDouble(), total, 1e-9);
+    QStringList disagree;
+    EXPECT_TRUE(ReconcileVoucherFigures(disagree));
+    EXPECT_TRUE(disagree.isEmpty()) << disagree.join(u'\n').toStdString();
+}
+
+// The line toolbar's 导入: a file headed with the goods list's 商品编号 (no heading the lines take for the
+// code) brings no line and names the heading; under 商品编码 the lines come, with the header's discount on the
+// price the file gives, and are stored as shown.
+TEST_P(OrderTypingTest, TheLineImportNamesAHeadingItDoesNotTakeAndPricesAsTyped) {
+    DropStoredReceipt();
+    Exec(QStringLiteral("Insert Into Pub_CJB (ID, Code, Name, Unit, SalePrice, AgioFlag) Values (3, 'A001', '一', '个', 9, 1)"));
+    mdlIOSeam::RunModal() = [](QDialog*) { return 2; };
+    const auto restore = qScopeGuard([] {
+        mdlIOSeam::RunModal() = [](QDialog* d) { return d->exec(); };
+        // The import window goes with the test: the next one opens its own.
+        while (dlgImpData* d = OpenImpDataWindow()) d->close();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    });
+    Open(QString(), 31);
+    TypeHeaderRateAndDiscount("17", "0.95");
+    const int lines = G()->Rows();
+    struct Case {
+        const char* codeHeading;
+        int added;
+        const char* box;
+    };
+    const Case cases[] = {
+        {"商品编号", 0, "没有导入任何记录：文件中没有商品编码列！\r以下列无法识别：商品编号"},
+        {"商品编码", 2, "成功导入2条记录!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.codeHeading);
+        w->tbrProp_ButtonClick(QStringLiteral("import"));
+        dlgImpData* d = OpenImpDataWindow();
+        ASSERT_TRUE(d);
+        GridModel& p = d->Preview.grdTbl;
+        const QStringList heads{QString::fromUtf8(c.codeHeading), QStringLiteral("数量"), QStringLiteral("单价")};
+        const QStringList rows[] = {{QStringLiteral("A001"), QStringLiteral("10"), QStringLiteral("2")},
+                                    {QStringLiteral("A001"), QStringLiteral("5"), QStringLiteral("4")}};
+        p.SetCols(4);
+        p.SetRows(4);
+        for (int col = 0; col < 3; ++col) p.SetTextMatrix(0, col + 1, heads[col]);
+        for (int r = 0; r < 2; ++r)
+            for (int col = 0; col < 3; ++col) p.SetTextMatrix(r + 2, col + 1, rows[r][col]);
+        MsgBoxSeam::ClearLog();
+        d->tbrTop_ButtonClick(QStringLiteral("Import"));
+        EXPECT_EQ(Boxes(), QStringList{QString::fromUtf8(c.box)});
+        EXPECT_EQ(G()->Rows(), lines + c.added);
+        d->close();
+    }
+    for (const auto& [row, sum] : {std::pair{lines, 19.0}, std::pair{lines + 1, 19.0}}) {
+        const std::shared_ptr<clsMtl> m = GetRowMtl(*G(), row);
+        ASSERT_TRUE(m);
+        EXPECT_DOUBLE_EQ(m->Agio(), 0.95) << row;
+        EXPECT_NEAR(m->SumP(), sum, 1e-9) << row;
+    }
+    MsgBoxSeam::ClearLog();
+    ChooseWarehouse();
+    w->tbrTop_ButtonClick(0, QStringLiteral("OK"));
+    EXPECT_EQ(Boxes().value(0), QStringLiteral("已经成功保存到数据库中!"));
+    const QString code = w->mcOrder->Code;
+    EXPECT_NEAR(Scalar(QStringLiteral("Select Sum(SumP) From JXC_IOCKCJB Where BillCode=") + SqlQuote(code)).toDouble(), 38, 1e-9);
+    EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From JXC_IOCKCJB Where BillCode=") + SqlQuote(code) +
+                     QStringLiteral(" And (CLCode Is Null Or CLCode='')")).toLongLong(),
+              0);
+    QStringList disagree;
+    EXPECT_TRUE(ReconcileVoucherFigures(disagree));
+    EXPECT_TRUE(disagree.isEmpty()) << disagree.join(u'\n').toStdString();
 }
 
 DB_ENGINES(OrderTypingTest);
