@@ -60,7 +60,6 @@ QString AnlyCJBMX(bool byWarehouse, RecordsetPtr& rs, GridModel*, const QString&
     order += QStringLiteral("BillDate,RowKind,OrderType");
     QString t1;
     run.Trap([&] {
-        DBAdoDelTable(&db, kLedgerTable);
         t1 = MakeUserTable(kLedgerTable, true, QStringLiteral("1"));
         const QString t2 = MakeUserTable(kLedgerTable, true, QStringLiteral("2"));
         // The movements the rows are built from; the final list is not filtered again, since its opening

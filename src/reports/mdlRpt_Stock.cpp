@@ -83,10 +83,8 @@ void AnlyCKCJB(bool byWarehouse, RecordsetPtr& rs, GridModel* grid, const QStrin
     if (!run.ok()) return;
     clsDbAdo& db = *run.db();
     run.Trap([&] {
-        // The work tables: the one the other stock analyses use, emptied, and this run's three copies.
+        // The work tables, the connection's own: the one the other stock analyses use and this run's three.
         const QString t0 = MakeUserTable(kStockTable, false, QString());
-        DBAdoDelTable(&db, t0);
-        if (t0 != kStockTable) DBAdoDelTable(&db, kStockTable);
         const QString t1 = MakeUserTable(kStockTable, true, QStringLiteral("1"));
         const QString t2 = MakeUserTable(kStockTable, true, QStringLiteral("2"));
         const QString t3 = MakeUserTable(kStockTable, true, QStringLiteral("3"));
