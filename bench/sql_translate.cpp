@@ -1,11 +1,13 @@
 // The cost the dialect translators add to every statement a connection sends, against what the file's
 // engine pays for every statement anyway: SQLite preparing the translated statement (parse and plan) on an
-// in-memory database with the tables it names. Prints each ratio against its limit and the verdict.
+// in-memory database with the tables it names and the program's functions. Prints each ratio against its
+// limit and the verdict.
 #include <benchmark/benchmark.h>
 
 #include <sqlite3.h>
 
 #include "platform/db/SqlDialect.h"
+#include "platform/db/SqlFunctions.h"
 #include "support/BenchTimes.h"
 
 namespace {
@@ -32,6 +34,7 @@ void SqlServerRich(benchmark::State& s) {
 void Prepare(benchmark::State& s, const QString& statement) {
     sqlite3* db = nullptr;
     sqlite3_open(":memory:", &db);
+    RegisterSqliteFunctions(db);
     sqlite3_exec(db,
                  "CREATE TABLE EquipMent (ID INTEGER PRIMARY KEY, Code TEXT, Name TEXT, Memo TEXT, EditDate TEXT, WXPeriod INT, "
                  "WXDateN TEXT); CREATE TABLE Equip_WX (ID INTEGER PRIMARY KEY, ObjID INT, BillDate TEXT, Name TEXT, Code TEXT, "
@@ -60,15 +63,9 @@ BENCHMARK(SqlServerRich)->MinTime(1.0);
 BENCHMARK(PrepareRich)->MinTime(1.0);
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    BenchTimes reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto ms = [&](const char* name) { return reporter.ms[std::string(name) + "/min_time:1.000"]; };
-    BenchVerdict verdict = reporter.Verdict();
-    verdict.Figure(QStringLiteral("plain statement: translation / SQLite's preparing"), Ratio(ms("AccessPlain"), ms("PreparePlain")), 2);
-    verdict.Figure(QStringLiteral("rich statement: translation / SQLite's preparing"), Ratio(ms("AccessRich"), ms("PrepareRich")), 2);
-    verdict.Figure(QStringLiteral("rich server statement: translation / SQLite's preparing"), Ratio(ms("SqlServerRich"), ms("PrepareRich")),
-                   2);
-    benchmark::Shutdown();
-    return verdict.Finish();
+    return RunRatiosBench(argc, argv,
+                          {{"plain statement: translation / SQLite's preparing", "AccessPlain/min_time:1.000", "PreparePlain/min_time:1.000", 2},
+                           {"rich statement: translation / SQLite's preparing", "AccessRich/min_time:1.000", "PrepareRich/min_time:1.000", 2},
+                           {"rich server statement: translation / SQLite's preparing", "SqlServerRich/min_time:1.000",
+                            "PrepareRich/min_time:1.000", 2}});
 }

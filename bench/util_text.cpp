@@ -88,15 +88,9 @@ BENCHMARK(ValOfText)->MinTime(1.0);
 BENCHMARK(QtNumber)->MinTime(1.0);
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    BenchTimes reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto ms = [&](const char* name) { return reporter.ms[std::string(name) + "/min_time:1.000"]; };
-    BenchVerdict verdict = reporter.Verdict();
-    verdict.Figure(QStringLiteral("pinyin initials / GB codes by iconv, 1 000 names"), Ratio(ms("PinyinInitials"), ms("BareGbCodes")), 8);
-    verdict.Figure(QStringLiteral("Format money / QLocale"), Ratio(ms("FormatMoney"), ms("QtMoney")), 4);
-    verdict.Figure(QStringLiteral("Format date / QDateTime::toString"), Ratio(ms("FormatDate"), ms("QtDate")), 4);
-    verdict.Figure(QStringLiteral("Val / toDouble of the number's own text"), Ratio(ms("ValOfText"), ms("QtNumber")), 4);
-    benchmark::Shutdown();
-    return verdict.Finish();
+    return RunRatiosBench(argc, argv,
+                          {{"pinyin initials / GB codes by iconv, 1 000 names", "PinyinInitials/min_time:1.000", "BareGbCodes/min_time:1.000", 12},
+                           {"Format money / QLocale", "FormatMoney/min_time:1.000", "QtMoney/min_time:1.000", 12},
+                           {"Format date / QDateTime::toString", "FormatDate/min_time:1.000", "QtDate/min_time:1.000", 4},
+                           {"Val / toDouble of the number's own text", "ValOfText/min_time:1.000", "QtNumber/min_time:1.000", 4}});
 }

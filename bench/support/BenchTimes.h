@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <initializer_list>
 
 #include <map>
 #include <string>
@@ -80,6 +81,28 @@ inline int RunRatioBench(int argc, char** argv, const char* run, const char* aga
     verdict.Figure(QString::fromStdString(at == std::string::npos ? text : text.substr(0, at)), a > 0 && b > 0 ? a / b * scale : -1,
                    LabelLimit(label));
     if (beforeQuit) beforeQuit();
+    benchmark::Shutdown();
+    return verdict.Finish();
+}
+
+// One ratio of a benchmark judged by several: the run named first over the run named second, each as the
+// benchmark library names it ("PinyinInitials/min_time:1.000").
+struct BenchRatio {
+    const char* label;
+    const char* run;
+    const char* against;
+    double limit;
+};
+
+// The whole main() of a benchmark without windows judged by several ratios: every benchmark run once, then
+// each ratio against its limit and the verdict, whose status it returns.
+inline int RunRatiosBench(int argc, char** argv, std::initializer_list<BenchRatio> ratios) {
+    benchmark::Initialize(&argc, argv);
+    BenchTimes reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    BenchVerdict verdict = reporter.Verdict();
+    for (const BenchRatio& r : ratios)
+        verdict.Figure(QString::fromUtf8(r.label), Ratio(reporter.ms[r.run], reporter.ms[r.against]), r.limit);
     benchmark::Shutdown();
     return verdict.Finish();
 }
