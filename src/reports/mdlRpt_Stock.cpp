@@ -65,8 +65,9 @@ void stockMergeUnits(RptRun& run, const QString& table) {
 } // namespace
 
 void AnlyCKCJB(bool byWarehouse, RecordsetPtr& rs, GridModel* grid, const QString& startDate, const QString& endDate,
-               const QString& filter, QString groupList, long showSubtotals, long showTotal, long showSizeColor,
-               long unitMerge, long groupMode, long hideZeroClosing, long showPiHao) {
+               const QString& filter, QString groupList, long showSubtotals, long showTotal, long /*showSizeColor*/,
+               long unitMerge, long groupMode, long hideZeroClosing, long /*showPiHao*/) {
+    // Colour, size and batch reach the rows through groupList: one grouped pass needs no keys of its own.
     RptRun run(QStringLiteral("AnlyCKCJB"), QStringLiteral("正在进行商品库存统计"), {457, 3265},
                QStringLiteral("可能有数据字段溢出"));
     if (!run.ok()) return;
