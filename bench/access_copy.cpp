@@ -213,11 +213,12 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double be = reporter.ms["BareExport/iterations:3"], ex = reporter.ms["ExportToFile/iterations:3"];
     const double bi = reporter.ms["BareImport/iterations:3"], im = reporter.ms["ImportFromFile/iterations:3"];
-    if (be > 0 && ex > 0) std::printf("Access export / INSERT SELECT = %.2f (limit 3)\n", ex / be);
-    if (bi > 0 && im > 0) std::printf("Access import / INSERT SELECT = %.2f (limit 3)\n", im / bi);
+    BenchVerdict verdict = reporter.Verdict();
+    verdict.Figure(QStringLiteral("Access export / INSERT SELECT"), Ratio(ex, be), 3);
+    verdict.Figure(QStringLiteral("Access import / INSERT SELECT"), Ratio(im, bi), 3);
     benchmark::Shutdown();
     target.reset();
     gDbData.reset();
     gDbSys.reset();
-    return reporter.ExitCode();
+    return verdict.Finish();
 }

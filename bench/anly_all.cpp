@@ -1,10 +1,12 @@
-// Every analysis of the report tree, run as a click on its node runs it in the report window, over a large
-// account set: 20 000 vouchers of 5 lines (100 000 goods lines: purchases, sales and their returns over 2024,
-// 5 000 goods rows, 300 partners) and 1 000 asset cards, the frames set to 2024. On an SQLite account set
-// and, when LANXU_TEST_PG names the tests' server, on a PostgreSQL one. Each analysis must end within 2 s, or
-// show a bar that moves and end within 5 s. Prints every analysis's time, the slowest per engine and each
-// one over; exits non-zero when one is over or an account set could not be made. Not a ratio: the limits
-// are what a user waits, so the times hold only on an idle machine.
+// Every analysis of the report tree, run as a click on its node runs it in the report window, over two years
+// of goods lines: 100 000 lines from 2025-01-01 to the clock's day, 2026-12-17 (purchases, sales and their
+// returns in five warehouses, 5 000 goods rows, 300 partners, and 1 000 transfers between the warehouses),
+// and 1 000 asset cards. Each analysis runs twice: at the window's own periods (the last 30 days, the year
+// of the clock: two years of lines lie before them, whose openings are summed) and with every frame set to
+// the two years (every line inside). On an SQLite account set and, when LANXU_TEST_PG names the tests'
+// server, on a PostgreSQL one. Each run must end within 2 s. Prints every run's time, the slowest per engine
+// and period, and the verdict line; exits non-zero when one is over or an account set could not be made.
+// Not a ratio: the limit is what a user waits, so the times hold only on an idle machine.
 #include <QAction>
 #include <QApplication>
 #include <QDateTimeEdit>
@@ -28,15 +30,19 @@
 #include "reports/frmReport.h"
 #include "services/mdlSystem.h"
 #include "support/BenchInstallation.h"
+#include "support/BenchVerdict.h"
 
 namespace {
 
-constexpr int kVouchers = 20000;
+constexpr int kVouchers = 19200; // of kLinesPerVoucher lines, beside the transfers
 constexpr int kLinesPerVoucher = 5;
+constexpr int kTransfers = 1000; // of two goods, each out of one warehouse and into another
 constexpr int kGoods = 5000;
 constexpr int kCards = 1000;
-constexpr double kLimitMs = 2000, kBarLimitMs = 5000;
+const double kLimitMs = 2000 * LimitScale();
 const QString kRoots = QStringLiteral("2,3,4,5,6,7,8,9,10,11,21,38");
+const QDate kFirstDay(2025, 1, 1), kToday(2026, 12, 17);
+const char* const kWarehouses[] = {"主仓", "分仓一", "分仓二", "分仓三", "分仓四"};
 
 int barMoves = 0;
 
@@ -57,48 +63,72 @@ void InsertRows(clsDbAdo& db, const QString& head, int columns, int count, const
     }
 }
 
+QString Code(const char* prefix, int n, int width) { return QLatin1String(prefix) + QStringLiteral("%1").arg(n, width, 10, QLatin1Char('0')); }
+
+// The n-th of count events spread evenly over the two years, in order.
+QString DayOf(int n, int count) {
+    const qint64 span = kFirstDay.daysTo(kToday);
+    return kFirstDay.addDays(qint64(n - 1) * span / std::max(1, count - 1)).toString(QStringLiteral("yyyy-MM-dd 00:00:00"));
+}
+
 void Fill(clsDbAdo& db) {
     db.BeginTrans();
     InsertRows(db, QStringLiteral("Insert Into EquipMent (ID, Code, Name, UseDepartMent, EquipType, BuyDate, BeginDate, Amount, "
                                   "Price, SumP, OriginValue, EndValue, JRate, UseYears, ZJType, ZJMethod, DelFlag)"),
                17, kCards, [](int i) {
-                   return QVariantList{i, QStringLiteral("ZC%1").arg(i, 6, 10, QLatin1Char('0')), QStringLiteral("资产%1").arg(i),
+                   return QVariantList{i, Code("ZC", i, 6), QStringLiteral("资产%1").arg(i),
                                        QStringLiteral("部门%1").arg(i % 50), i % 3 ? QStringLiteral("固定资产") : QStringLiteral("库存物资"),
-                                       QStringLiteral("2023-%1-15 00:00:00").arg(1 + i % 12, 2, 10, QLatin1Char('0')),
-                                       QStringLiteral("2023-%1-20 00:00:00").arg(1 + i % 12, 2, 10, QLatin1Char('0')), 1, 12000,
+                                       QStringLiteral("2024-%1-15 00:00:00").arg(1 + i % 12, 2, 10, QLatin1Char('0')),
+                                       QStringLiteral("2024-%1-20 00:00:00").arg(1 + i % 12, 2, 10, QLatin1Char('0')), 1, 12000,
                                        12000, 12000, 600, 5, 5, 1, QStringLiteral("平均年限法"), 0};
                });
     InsertRows(db, QStringLiteral("Insert Into Pub_CJB (ID, Code, Name, Unit, CostPrice)"), 5, kGoods, [](int g) {
-        return QVariantList{g, QStringLiteral("G%1").arg(g, 5, 10, QLatin1Char('0')), QStringLiteral("商品%1").arg(g),
-                            g % 3 ? QStringLiteral("件") : QStringLiteral("箱"), 2.5 + g % 4};
+        return QVariantList{g, Code("G", g, 5), QStringLiteral("商品%1").arg(g), g % 3 ? QStringLiteral("件") : QStringLiteral("箱"),
+                            2.5 + g % 4};
     });
-    // Purchases and sales alternate, every tenth a return.
+    // Purchases and sales alternate, every tenth a return; then the transfers.
     const auto type = [](int v) {
+        if (v > kVouchers) return 57;
         const bool sale = v % 2 == 0, ret = v % 20 < 2;
         return sale ? (ret ? 42 : 41) : (ret ? 33 : 31);
     };
+    const auto warehouse = [](int n) { return QString::fromUtf8(kWarehouses[n % 5]); };
     InsertRows(db, QStringLiteral("Insert Into JXC_IOCK (ID, Code, OrderType, BillDate, Vender, Customer, CustomerCode, MoneyType, "
-                                  "TotalPrice, CheckFlag)"),
-               10, kVouchers, [&](int v) {
-                   const bool sale = type(v) > 40;
-                   return QVariantList{v, QStringLiteral("V%1").arg(v, 6, 10, QLatin1Char('0')), type(v),
-                                       QStringLiteral("2024-%1-%2 00:00:00").arg(1 + v % 12, 2, 10, QLatin1Char('0')).arg(1 + v % 28, 2, 10, QLatin1Char('0')),
-                                       sale ? QString() : QStringLiteral("供应商%1").arg(v % 300),
-                                       sale ? QStringLiteral("客户%1").arg(v % 300) : QString(), QStringLiteral("K%1").arg(v % 300),
-                                       QStringLiteral("人民币"), 100.0 + v % 900, 1};
+                                  "TotalPrice, CheckFlag, OutCK, InCK)"),
+               12, kVouchers + kTransfers, [&](int v) {
+                   const int t = type(v);
+                   const bool sale = t == 41 || t == 42, bought = t == 31 || t == 33;
+                   const QString day = t == 57 ? DayOf(v - kVouchers, kTransfers) : DayOf(v, kVouchers);
+                   return QVariantList{v, Code("V", v, 6), t, day,
+                                       bought ? QStringLiteral("供应商%1").arg(v % 300) : QString(),
+                                       sale ? QStringLiteral("客户%1").arg(v % 300) : QString(),
+                                       t == 57 ? QString() : QStringLiteral("K%1").arg(v % 300), QStringLiteral("人民币"),
+                                       100.0 + v % 900, 1, t == 57 ? warehouse(v) : QString(), t == 57 ? warehouse(v + 1) : QString()};
                });
+    constexpr int kLines = kVouchers * kLinesPerVoucher + kTransfers * 4;
     InsertRows(db, QStringLiteral("Insert Into JXC_IOCKCJB (ID, OrderNo, BillCode, CLCode, CLName, Unit, XHType, CKName, IOType, "
                                   "Amount, CostPrice, Price, SumP, SumCess, MoneyType)"),
-               15, kVouchers * kLinesPerVoucher, [&](int id) {
-                   const int v = (id - 1) / kLinesPerVoucher + 1, k = (id - 1) % kLinesPerVoucher;
+               15, kLines, [&](int id) {
+                   int v, k, io, ck;
+                   if (id <= kVouchers * kLinesPerVoucher) {
+                       v = (id - 1) / kLinesPerVoucher + 1;
+                       k = (id - 1) % kLinesPerVoucher;
+                       const int t = type(v);
+                       io = t == 31 || t == 42 ? 1 : -1;
+                       ck = v;
+                   } else {
+                       // Out of the voucher's warehouse, then into the next one.
+                       const int n = id - kVouchers * kLinesPerVoucher - 1;
+                       v = kVouchers + n / 4 + 1;
+                       k = n % 4 / 2;
+                       io = n % 2 ? 1 : -1;
+                       ck = io < 0 ? v : v + 1;
+                   }
                    const int g = 1 + (v * 7 + k * 1009) % kGoods;
-                   const int t = type(v);
-                   const int io = t == 31 || t == 42 ? 1 : -1;
                    const double amount = 1 + id % 9, price = 4.0 + (g + id) % 7;
-                   return QVariantList{id, k + 1, QStringLiteral("V%1").arg(v, 6, 10, QLatin1Char('0')),
-                                       QStringLiteral("G%1").arg(g, 5, 10, QLatin1Char('0')), QStringLiteral("商品%1").arg(g),
+                   return QVariantList{id, k + 1, Code("V", v, 6), Code("G", g, 5), QStringLiteral("商品%1").arg(g),
                                        g % 3 ? QStringLiteral("件") : QStringLiteral("箱"), QStringLiteral("型号%1").arg(g % 11),
-                                       QStringLiteral("主仓"), io, amount, 2.5 + g % 4, price, amount * price, 0, QStringLiteral("人民币")};
+                                       warehouse(ck), io, amount, 2.5 + g % 4, price, amount * price, 0, QStringLiteral("人民币")};
                });
     db.CommitTrans();
     for (const char* t : {"JXC_IOCK", "JXC_IOCKCJB", "Pub_CJB", "EquipMent"}) db.ExecSQL(QStringLiteral("ANALYZE ") + QLatin1String(t));
@@ -128,12 +158,12 @@ struct Timing {
     long id;
     QString name;
     double ms;
-    int moves;
-    bool over;
 };
 
-// Every analysis of the tree on the logged-in account set, in the order of its numbers; the over ones counted.
-int RunAll(const char* engine, clsDbAdo& sys) {
+// Every analysis of the tree on the logged-in account set, in the order of its numbers, in a window opened
+// afresh: at its own periods, or with every frame over the two years. Returns how many were over.
+int RunAll(const char* engine, bool twoYears, clsDbAdo& sys) {
+    const char* period = twoYears ? "two years" : "default";
     // The administrator may run every analysis of the tree.
     QStringList ids;
     RecordsetPtr rows = sys.OpenRs(QStringLiteral("Select ID, Name From AnlyList Where GridType<>0 Order By ID"));
@@ -149,16 +179,18 @@ int RunAll(const char* engine, clsDbAdo& sys) {
     w->Init(-1, QStringLiteral("AnlyList"), kRoots, true);
     w->SetParm(0);
     w->show();
-    for (size_t k = 0; k < 7; ++k) {
-        if (w->dtpStart[k]) w->dtpStart[k]->setDateTime(QDateTime(QDate(2024, 1, 1), QTime(0, 0)));
-        if (w->dtpEnd[k]) w->dtpEnd[k]->setDateTime(QDateTime(QDate(2024, 12, 31), QTime(23, 59, 59)));
-        if (w->txtYear[k]) w->txtYear[k]->setText(QStringLiteral("2024"));
-    }
+    if (twoYears)
+        for (size_t k = 0; k < 7; ++k) {
+            if (w->dtpStart[k]) w->dtpStart[k]->setDateTime(QDateTime(kFirstDay, QTime(0, 0)));
+            if (w->dtpEnd[k]) w->dtpEnd[k]->setDateTime(QDateTime(kToday, QTime(23, 59, 59)));
+        }
     std::vector<Timing> times;
+    const QStringList only = qEnvironmentVariable("LANXU_ANLY_ONLY").split(u',', Qt::SkipEmptyParts);
     for (const auto& [id, name] : analyses) {
         TreeView::Node* node = w->treeGroup->NodeByKey(QString::number(id) + u'K');
-        // A folder of the tree runs nothing.
+        // A folder of the tree runs nothing; LANXU_ANLY_ONLY=405,413 runs only those.
         if (!node || node->childCount() > 0) continue;
+        if (!only.isEmpty() && !only.contains(QString::number(id))) continue;
         MsgBoxSeam::ClearLog();
         barMoves = 0;
         QElapsedTimer t;
@@ -167,12 +199,11 @@ int RunAll(const char* engine, clsDbAdo& sys) {
         w->treeGroup_NodeClick(node);
         QCoreApplication::processEvents();
         const double ms = double(t.nsecsElapsed()) / 1e6;
-        const bool over = ms > kBarLimitMs || (ms > kLimitMs && barMoves == 0);
-        times.push_back({id, name, ms, barMoves, over});
+        times.push_back({id, name, ms});
         const QList<MsgBoxSeam::Shown> boxes = MsgBoxSeam::Log();
-        std::printf("%s %5ld %-28s %7.0f ms, bar moved %3d times%s%s%s\n", engine, id, qPrintable(name), ms, barMoves,
-                    over ? "  OVER" : "",
-                    boxes.isEmpty() ? "" : "  box: ", boxes.isEmpty() ? "" : qPrintable(boxes.first().text));
+        std::printf("%s %-9s %5ld %-28s %7.0f ms, bar moved %3d times%s%s%s\n", engine, period, id, qPrintable(name), ms, barMoves,
+                    ms > kLimitMs ? "  OVER" : "", boxes.isEmpty() ? "" : "  box: ",
+                    boxes.isEmpty() ? "" : qPrintable(boxes.first().text));
         std::fflush(stdout);
     }
     w.reset();
@@ -180,11 +211,11 @@ int RunAll(const char* engine, clsDbAdo& sys) {
     const Timing* slowest = nullptr;
     for (const Timing& t : times) {
         if (!slowest || t.ms > slowest->ms) slowest = &t;
-        over += t.over ? 1 : 0;
+        over += t.ms > kLimitMs ? 1 : 0;
     }
     if (slowest)
-        std::printf("%s: %zu analyses, the slowest %ld %s %.0f ms (limit %.0f ms, %.0f ms with a moving bar); %d over\n", engine,
-                    times.size(), slowest->id, qPrintable(slowest->name), slowest->ms, kLimitMs, kBarLimitMs, over);
+        std::printf("%s, %s periods: %zu analyses, the slowest %ld %s %.0f ms, limit %.0f ms; %d over\n", engine, period,
+                    times.size(), slowest->id, qPrintable(slowest->name), slowest->ms, kLimitMs, over);
     return slowest ? over : 1;
 }
 
@@ -195,9 +226,10 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     MsgBoxSeam::SetNonInteractive(true);
     StartupWindowSteps().SetProgressValue = [](int) { ++barMoves; };
-    qputenv("LANXU_NOW", "2024-12-31 10:00:00");
+    qputenv("LANXU_NOW", QDateTime(kToday, QTime(10, 0)).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toLatin1());
     BenchInstallation inst;
-    std::printf("building %d vouchers of %d lines and %d cards...\n", kVouchers, kLinesPerVoucher, kCards);
+    std::printf("building %d goods lines over two years (%d vouchers, %d transfers) and %d cards...\n",
+                kVouchers * kLinesPerVoucher + kTransfers * 4, kVouchers, kTransfers, kCards);
     std::fflush(stdout);
     Fill(*inst.acct);
     // LANXU_ANLY_SAVE=FILE keeps the filled file account set, to open at the windows (docs/timings.md).
@@ -210,17 +242,23 @@ int main(int argc, char** argv) {
     SoftID = 5;
     DBVer = 16;
     UsePermGroup = 1;
-    int over = RunAll("file", *inst.sys);
+    BenchVerdict verdict;
+    const auto runBoth = [&](const char* engine) {
+        for (bool twoYears : {false, true})
+            if (const int over = RunAll(engine, twoYears, *inst.sys))
+                verdict.Over(QStringLiteral("%1 %2 over 2 s, %3 periods").arg(QLatin1String(engine)).arg(over)
+                                 .arg(twoYears ? QStringLiteral("two years'") : QStringLiteral("default")));
+    };
+    runBoth("file");
     if (!qEnvironmentVariableIsEmpty("LANXU_TEST_PG")) {
         std::shared_ptr<clsDbAdo> server = ServerSet();
         if (!server) {
-            std::printf("server: no account set\n");
-            ++over;
+            verdict.Fail(QStringLiteral("no server account set"));
         } else {
             Fill(*server);
             inst.acct = server;
             inst.LoginAdmin();
-            over += RunAll("server", *inst.sys);
+            runBoth("server");
             gDbData.reset();
             inst.acct.reset();
             server.reset();
@@ -231,6 +269,5 @@ int main(int argc, char** argv) {
                 DropServerSet();
         }
     }
-    std::printf("%s\n", over ? "some analyses over their limits" : "every analysis within its limits");
-    return over ? 1 : 0;
+    return verdict.Finish();
 }

@@ -104,12 +104,16 @@ int main(int argc, char** argv) {
     BenchTimes reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const char* forms[] = {"per asset", "by department", "by asset type"};
+    BenchVerdict verdict = reporter.Verdict();
     for (const char* engine : {"OnFile", "OnServer"})
         for (int form = 0; form < 3; ++form) {
+            // The server's side runs only with a server to run on.
             const auto at = reporter.ms.find(std::string(engine) + "/" + std::to_string(form) + "/iterations:3");
-            if (at == reporter.ms.end() || at->second <= 0) continue;
-            std::printf("%s, depreciation analysis %s of %d booked cards: %.0f ms (limit %.0f ms)\n", engine, forms[form],
-                        kBenchRows, at->second, kLimitMs);
+            if (at == reporter.ms.end() && std::string(engine) == "OnServer") continue;
+            verdict.Figure(QStringLiteral("%1, depreciation analysis %2 of %3 booked cards, ms")
+                               .arg(QLatin1String(engine), QLatin1String(forms[form]))
+                               .arg(kBenchRows),
+                           at == reporter.ms.end() ? -1 : at->second, kLimitMs, {}, 0);
         }
     // LANXU_BENCH_KEEP_DB keeps the server's account set for a look at its statements afterwards.
     if (!qEnvironmentVariableIsEmpty("LANXU_BENCH_KEEP_DB"))
@@ -122,5 +126,5 @@ int main(int argc, char** argv) {
             admin.ExecSQL(QStringLiteral("DROP DATABASE IF EXISTS lanxu_bench_anly_%1 WITH (FORCE)").arg(QCoreApplication::applicationPid()));
     }
     benchmark::Shutdown();
-    return reporter.ExitCode();
+    return verdict.Finish();
 }

@@ -123,14 +123,14 @@ int main(int argc, char** argv) {
     BenchTimes reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double bare = reporter.ms["BareQuery/iterations:8"], first = reporter.ms["FirstPage/iterations:8"];
-    if (bare > 0 && first > 0) std::printf("first page / bare query = %.2f (limit 1.5)\n", first / bare);
+    BenchVerdict verdict = reporter.Verdict();
+    verdict.Figure(QStringLiteral("first page / bare query"), Ratio(first, bare), 1.5);
     long statements = 0, paneStatements = 0;
     const double move = PageMoves(&statements, &paneStatements);
-    std::printf("page move statements = %ld (limit 0)%s\n", statements, statements > 0 ? " OVER" : "");
+    verdict.Figure(QStringLiteral("page move statements"), double(statements), 0, {}, 0);
     std::printf("lower pane statements once idle = %ld (5 rounds of six moves)\n", paneStatements);
-    if (first > 0)
-        std::printf("slowest page move / first page = %.3f (%.2f ms; limit 0.05)%s\n", move / first, move,
-                    move / first > 0.05 ? " OVER" : "");
+    verdict.Figure(QStringLiteral("slowest page move / first page"), Ratio(move, first), 0.05,
+                   QStringLiteral("%1 ms").arg(move, 0, 'f', 2), 3);
     benchmark::Shutdown();
-    return statements > 0 ? 1 : 0;
+    return verdict.Finish();
 }

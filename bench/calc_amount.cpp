@@ -87,7 +87,8 @@ int main(int argc, char** argv) {
     BenchTimes reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double small = reporter.ms["CalcSmall/min_time:2.000"], large = reporter.ms["CalcLarge/min_time:2.000"];
-    if (small > 0 && large > 0) std::printf("100 000 / 1 000 other rows = %.2f (limit 1.50)\n", large / small);
+    BenchVerdict verdict = reporter.Verdict();
+    verdict.Figure(QStringLiteral("100 000 / 1 000 other rows"), Ratio(large, small), 1.5);
     benchmark::Shutdown();
-    return reporter.ExitCode();
+    return verdict.Finish();
 }

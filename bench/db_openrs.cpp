@@ -72,8 +72,9 @@ int main(int argc, char** argv) {
     BenchTimes reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double bare = reporter.ms["BareStep/min_time:2.000"], rs = reporter.ms["OpenRs/min_time:2.000"];
-    if (bare > 0 && rs > 0) std::printf("OpenRs / bare sqlite3_step = %.2f (limit 1.50)\n", rs / bare);
+    BenchVerdict verdict = reporter.Verdict();
+    verdict.Figure(QStringLiteral("OpenRs / bare sqlite3_step"), Ratio(rs, bare), 1.5);
     std::printf("recordset memory per row = %.0f bytes\n", gBytesPerRow);
     benchmark::Shutdown();
-    return reporter.ExitCode();
+    return verdict.Finish();
 }

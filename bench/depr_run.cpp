@@ -125,9 +125,10 @@ int main(int argc, char** argv) {
 
     clsDbAdo& db = DeprDb();
     // Once untimed: the month exists, as when a month is run again.
+    BenchVerdict verdict;
     if (TimedRun(db) < 0) {
-        std::fprintf(stderr, "the run did not book every asset\n");
-        return 1;
+        verdict.Fail(QStringLiteral("the run did not book every asset"));
+        return verdict.Finish();
     }
     sqlite3* lite = nullptr;
     sqlite3_open(DeprPath().toUtf8().constData(), &lite);
@@ -139,8 +140,8 @@ int main(int argc, char** argv) {
     // Both sides must have computed the same figures.
     const double bySet = SumOf(lite, sums);
     if (std::fabs(byRun - bySet) > 1e-6 * std::fabs(byRun)) {
-        std::fprintf(stderr, "the figures differ: run %.6f, set-based update %.6f\n", byRun, bySet);
-        ok = false;
+        verdict.Fail(QStringLiteral("the figures differ: run %1, set-based update %2").arg(byRun, 0, 'f', 6).arg(bySet, 0, 'f', 6));
+        return verdict.Finish();
     }
     // Each side is timed after an untimed one of its own, on the file as the runs leave it: on the file as first
     // built the UPDATE is timed about a quarter faster than once a run after every asset changed has rewritten
@@ -158,12 +159,12 @@ int main(int argc, char** argv) {
     }
     sqlite3_close(lite);
     if (!ok) {
-        std::fprintf(stderr, "a side failed\n");
-        return 1;
+        verdict.Fail(QStringLiteral("a side failed"));
+        return verdict.Finish();
     }
     std::printf("%d assets: set-based update %.0f ms, run %.0f ms, every figure changed %.0f ms (medians of five, in turns)\n",
                 kBenchRows, Median(set), Median(run), Median(changed));
-    std::printf("depreciation run / set-based update = %.2f (limit %g)\n", Median(run) / Median(set), kLimit);
-    std::printf("every figure changed: run / set-based update = %.2f (limit %g)\n", Median(changed) / Median(set), kLimit);
-    return 0;
+    verdict.Figure(QStringLiteral("depreciation run / set-based update"), Ratio(Median(run), Median(set)), kLimit);
+    verdict.Figure(QStringLiteral("every figure changed: run / set-based update"), Ratio(Median(changed), Median(set)), kLimit);
+    return verdict.Finish();
 }

@@ -75,12 +75,13 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     BenchTimes reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    BenchVerdict verdict = reporter.Verdict();
     const auto ratio = [&](const char* held, const char* bare, const char* what) {
         const double h = reporter.ms[std::string(held) + "/min_time:1.000"], b = reporter.ms[std::string(bare) + "/min_time:1.000"];
-        if (h > 0 && b > 0) std::printf("HeldCount / bare count(*) (%s) = %.2f (limit 1.50)\n", what, h / b);
+        verdict.Figure(QStringLiteral("HeldCount / bare count(*) (%1)").arg(QLatin1String(what)), Ratio(h, b), 1.5);
     };
     ratio("HeldText", "BareText", "text");
     ratio("HeldNumber", "BareNumber", "number");
     benchmark::Shutdown();
-    return reporter.ExitCode();
+    return verdict.Finish();
 }

@@ -152,8 +152,9 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double set = reporter.ms["WindowSums/iterations:1"], run = reporter.ms["Register/iterations:1"];
     const double upd = reporter.ms["WindowUpdate/iterations:1"];
-    if (set > 0 && run > 0) std::printf("movement register / window sums = %.2f (limit 3)\n", run / set);
-    if (upd > 0 && run > 0) std::printf("movement register / window-sum update = %.2f\n", run / upd);
+    BenchVerdict verdict = reporter.Verdict();
+    verdict.Figure(QStringLiteral("movement register / window sums"), Ratio(run, set), 3);
+    if (upd > 0 && run > 0) std::printf("movement register / window-sum update = %.2f (not judged)\n", run / upd);
     benchmark::Shutdown();
-    return reporter.ExitCode();
+    return verdict.Finish();
 }

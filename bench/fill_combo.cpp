@@ -12,6 +12,7 @@
 
 #include "input/mdlControl.h"
 #include "platform/db/clsDbAdo.h"
+#include "support/BenchTimes.h"
 
 namespace {
 
@@ -64,25 +65,17 @@ void ComboFill(benchmark::State& state) {
 BENCHMARK(ComboRecordsetLoad)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(ComboFill)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-class ComboCollect : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> ms;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs) ms[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    ComboCollect reporter;
+    BenchTimes reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double rs = reporter.ms["ComboRecordsetLoad/min_time:2.000"], fill = reporter.ms["ComboFill/min_time:2.000"];
-    if (rs > 0 && fill > 0) std::printf("combo fill / recordset load = %.2f (limit 2)\n", fill / rs);
+    BenchVerdict verdict = reporter.Verdict();
+    verdict.Figure(QStringLiteral("combo fill / recordset load"), Ratio(fill, rs), 2);
     benchmark::Shutdown();
-    return 0;
+    return verdict.Finish();
 }

@@ -99,7 +99,8 @@ int main(int argc, char** argv) {
     BenchTimes reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double small = reporter.ms["Batch100/min_time:2.000"] / 100, large = reporter.ms["Batch1000/min_time:2.000"] / 1000;
-    if (small > 0 && large > 0)
-        std::printf("per row: %.3f ms (100 rows) / %.3f ms (1 000 rows) = %.2f (limit 1.50)\n", small, large, large / small);
-    return reporter.ExitCode();
+    BenchVerdict verdict = reporter.Verdict();
+    verdict.Figure(QStringLiteral("per row: %1 ms (100 rows) / %2 ms (1 000 rows)").arg(small, 0, 'f', 3).arg(large, 0, 'f', 3),
+                   Ratio(large, small), 1.5);
+    return verdict.Finish();
 }

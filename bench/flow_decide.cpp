@@ -91,8 +91,8 @@ int main(int argc, char** argv) {
     BenchTimes reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double small = reporter.ms["DecideSmall/min_time:2.000"], large = reporter.ms["DecideLarge/min_time:2.000"];
-    if (small > 0 && large > 0)
-        std::printf("one decision: %.3f ms / %.3f ms; 100 000 / 100 other rows = %.2f (limit 1.50)\n", small / 3,
-                    large / 3, large / small);
-    return reporter.ExitCode();
+    BenchVerdict verdict = reporter.Verdict();
+    verdict.Figure(QStringLiteral("one decision: %1 ms / %2 ms; 100 000 / 100 other rows").arg(small / 3, 0, 'f', 3).arg(large / 3, 0, 'f', 3),
+                   Ratio(large, small), 1.5);
+    return verdict.Finish();
 }

@@ -161,9 +161,13 @@ int main(int argc, char** argv) {
     BenchTimes reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double bare = reporter.ms["BareLoop/iterations:3"], save = reporter.ms["SaveMtlsReceipt/iterations:3"];
-    if (bare > 0 && save > 0)
-        std::printf("SaveMtls / bare loop = %.2f (limit 4.00; %.0f ms against %.0f ms, %d lines into %d movement lines)\n",
-                    save / bare, save, bare, kGoodsBenchGoods, kGoodsBenchLines);
+    BenchVerdict verdict = reporter.Verdict();
+    verdict.Figure(QStringLiteral("SaveMtls / bare loop"), Ratio(save, bare), 4,
+                   QStringLiteral("%1 ms against %2 ms, %3 lines into %4 movement lines")
+                       .arg(save, 0, 'f', 0)
+                       .arg(bare, 0, 'f', 0)
+                       .arg(kGoodsBenchGoods)
+                       .arg(kGoodsBenchLines));
     benchmark::Shutdown();
-    return reporter.ExitCode();
+    return verdict.Finish();
 }

@@ -71,7 +71,8 @@ int main(int argc, char** argv) {
     BenchTimes reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double load = reporter.ms["GridLoad/min_time:2.000"], color = reporter.ms["GridColor/min_time:2.000"];
-    if (load > 0 && color > 0) std::printf("grid colour / grid load = %.2f (limit 0.5)\n", color / load);
+    BenchVerdict verdict = reporter.Verdict();
+    verdict.Figure(QStringLiteral("grid colour / grid load"), Ratio(color, load), 0.5);
     benchmark::Shutdown();
-    return reporter.ExitCode();
+    return verdict.Finish();
 }

@@ -50,7 +50,8 @@ int main(int argc, char** argv) {
     BenchTimes reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double rs = reporter.ms["RecordsetLoad/min_time:2.000"], grid = reporter.ms["GridLoad/min_time:2.000"];
-    if (rs > 0 && grid > 0) std::printf("grid load / recordset load = %.2f (limit 2)\n", grid / rs);
+    BenchVerdict verdict = reporter.Verdict();
+    verdict.Figure(QStringLiteral("grid load / recordset load"), Ratio(grid, rs), 2);
     benchmark::Shutdown();
-    return reporter.ExitCode();
+    return verdict.Finish();
 }

@@ -90,7 +90,8 @@ int main(int argc, char** argv) {
     BenchTimes reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double bare = reporter.ms["BareUpdates/min_time:2.000"], move = reporter.ms["MoveToBottom/min_time:2.000"];
-    if (bare > 0 && move > 0) std::printf("move to bottom / bare updates = %.2f (limit 4)\n", move / bare);
+    BenchVerdict verdict = reporter.Verdict();
+    verdict.Figure(QStringLiteral("move to bottom / bare updates"), Ratio(move, bare), 4);
     benchmark::Shutdown();
-    return reporter.ExitCode();
+    return verdict.Finish();
 }

@@ -158,21 +158,20 @@ int main(int argc, char** argv) {
     // A run that hangs is a failure too, not a benchmark that prints nothing.
     std::thread([] {
         std::this_thread::sleep_for(std::chrono::seconds(kDeadlineSeconds));
-        std::printf("CSV import: not finished within %d s\n", kDeadlineSeconds);
-        std::fflush(stdout);
-        std::_Exit(1);
+        BenchVerdict late;
+        late.Fail(QStringLiteral("CSV import not finished within %1 s").arg(kDeadlineSeconds));
+        std::_Exit(late.Finish());
     }).detach();
     Inst();
     benchmark::Initialize(&argc, argv);
     BenchTimes reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double bare = reporter.ms["BareCsvInserts/iterations:3"], imp = reporter.ms["ImportCsvByWindow/iterations:3"];
-    const bool measured = bare > 0 && imp > 0;
-    if (measured) std::printf("CSV import / bare inserts = %.2f (limit %.0f)\n", imp / bare, kLimit);
-    else std::printf("CSV import: no ratio, a side did not run\n");
-    const bool ok = measured && !gFailed && imp / bare <= kLimit;
+    BenchVerdict verdict = reporter.Verdict();
+    if (gFailed) verdict.Fail(QStringLiteral("the rows were not imported with their groups"));
+    verdict.Figure(QStringLiteral("CSV import / bare inserts"), Ratio(imp, bare), kLimit);
     benchmark::Shutdown();
     gDbData.reset();
     gDbSys.reset();
-    return ok && reporter.ExitCode() == 0 ? 0 : 1;
+    return verdict.Finish();
 }

@@ -75,7 +75,8 @@ int main(int argc, char** argv) {
     BenchTimes reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double grid = reporter.ms["GridLoad/iterations:1"], mtl = reporter.ms["MtlLoad/iterations:1"];
-    if (grid > 0 && mtl > 0) std::printf("LoadMtlRsToGrid / LoadGridByRs = %.2f (limit 3.00)\n", mtl / grid);
+    BenchVerdict verdict = reporter.Verdict();
+    verdict.Figure(QStringLiteral("LoadMtlRsToGrid / LoadGridByRs"), Ratio(mtl, grid), 3);
     benchmark::Shutdown();
-    return reporter.ExitCode();
+    return verdict.Finish();
 }

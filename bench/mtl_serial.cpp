@@ -89,9 +89,9 @@ int main(int argc, char** argv) {
     BenchTimes reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double read = reporter.ms["ReadFields/iterations:1"], serial = reporter.ms["LoadThroughSerial/iterations:1"];
-    if (read > 0 && serial > 0)
-        std::printf("Serial load / reading the fields = %.2f (limit 3.00; %.0f ms against %.0f ms, %d rows of 20 columns)\n",
-                    serial / read, serial, read, kRows);
+    BenchVerdict verdict = reporter.Verdict();
+    verdict.Figure(QStringLiteral("Serial load / reading the fields"), Ratio(serial, read), 3,
+                   QStringLiteral("%1 ms against %2 ms, %3 rows of 20 columns").arg(serial, 0, 'f', 0).arg(read, 0, 'f', 0).arg(kRows));
     benchmark::Shutdown();
-    return reporter.ExitCode();
+    return verdict.Finish();
 }

@@ -93,10 +93,14 @@ void GridImport(benchmark::State& state) {
     if (b.Lines() != kCodes) state.SkipWithError("lines missing");
 }
 
-// The lines alone: the same records written into the same grid as the import writes them.
+// The lines alone: the same records written into the same grid as the import writes them. The records come
+// from an import of its own, whichever of the shuffled turns ran before.
 void GridWrite(benchmark::State& state) {
     BarImportBench& b = Bench();
     GridModel* g = b.w->grdPage->grid();
+    g->SetRows(g->FixedRows());
+    b.src.Select(1, 1, kCodes, 1);
+    b.w->GridImpMtlByBarCode(&b.src);
     std::vector<std::shared_ptr<clsMtl>> recs;
     for (int r = g->FixedRows(); r < g->Rows(); ++r)
         if (auto m = GetRowMtl(*g, r)) recs.push_back(m->Clone());

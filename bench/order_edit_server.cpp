@@ -38,11 +38,17 @@ bool Rounds(Side& side, double& newMs, double& editMs) {
 int main(int argc, char** argv) {
     return OnFileAndServer(argc, argv, kGoods, kEarlierLines, [](Side& file, Side& server) {
         double fileNew = 0, fileEdit = 0, serverNew = 0, serverEdit = 0;
-        if (!Rounds(file, fileNew, fileEdit) || !Rounds(server, serverNew, serverEdit)) return 1;
-        std::printf("2000-line receipt edited, file: new %.0f ms, edit %.0f ms; edit / new = %.2f (limit 2)%s\n", fileNew,
-                    fileEdit, fileEdit / fileNew, fileEdit / fileNew > kLimit ? " OVER" : "");
-        std::printf("2000-line receipt edited, server: new %.0f ms, edit %.0f ms; edit / new = %.2f (limit 2)%s\n", serverNew,
-                    serverEdit, serverEdit / serverNew, serverEdit / serverNew > kLimit ? " OVER" : "");
-        return fileEdit / fileNew > kLimit || serverEdit / serverNew > kLimit ? 2 : 0;
+        BenchVerdict verdict;
+        if (!Rounds(file, fileNew, fileEdit) || !Rounds(server, serverNew, serverEdit)) {
+            verdict.Fail(QStringLiteral("a save failed"));
+            return verdict.Finish();
+        }
+        const auto figure = [&](const char* engine, double created, double edited) {
+            verdict.Figure(QStringLiteral("2000-line receipt edited, %1: edit / new").arg(QLatin1String(engine)), Ratio(edited, created),
+                           kLimit, QStringLiteral("new %1 ms, edit %2 ms").arg(created, 0, 'f', 0).arg(edited, 0, 'f', 0));
+        };
+        figure("file", fileNew, fileEdit);
+        figure("server", serverNew, serverEdit);
+        return verdict.Finish();
     });
 }

@@ -85,9 +85,10 @@ int main(int argc, char** argv) {
     BenchTimes reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double grid = reporter.ms["GridLoad/iterations:1"], prop = reporter.ms["PropLoad/iterations:1"];
-    if (grid > 0 && prop > 0) std::printf("LoadProp / LoadGridByRs = %.2f (limit 3.00)\n", prop / grid);
+    BenchVerdict verdict = reporter.Verdict();
+    verdict.Figure(QStringLiteral("LoadProp / LoadGridByRs"), Ratio(prop, grid), 3);
     // The window goes before the application does.
     if (prop > 0) Bench().w.reset();
     benchmark::Shutdown();
-    return reporter.ExitCode();
+    return verdict.Finish();
 }

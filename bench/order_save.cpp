@@ -92,10 +92,10 @@ int main(int argc, char** argv) {
     BenchTimes reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double small = reporter.ms["SaveReceipt/200/iterations:1"], large = reporter.ms["SaveReceipt/2000/iterations:1"];
-    if (small > 0 && large > 0)
-        std::printf("per line: 200 lines %.3f ms, 2000 lines %.3f ms; ratio %.2f (limit 1.50)\n", small / 200, large / 2000,
-                    (large / 2000) / (small / 200));
+    BenchVerdict verdict = reporter.Verdict();
+    verdict.Figure(QStringLiteral("per line: 2000 lines / 200 lines"), Ratio(large / 2000, small / 200), 1.5,
+                   QStringLiteral("%1 ms against %2 ms a line").arg(large / 2000, 0, 'f', 3).arg(small / 200, 0, 'f', 3));
     if (small > 0) Bench().w.reset();
     benchmark::Shutdown();
-    return reporter.ExitCode();
+    return verdict.Finish();
 }

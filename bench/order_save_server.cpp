@@ -28,10 +28,14 @@ int main(int argc, char** argv) {
             serverRuns.push_back(server.SaveNew(kLines, code));
             ok = fileRuns.back() > 0 && serverRuns.back() > 0;
         }
-        if (!ok) return 1;
+        BenchVerdict verdict;
+        if (!ok) {
+            verdict.Fail(QStringLiteral("a save failed"));
+            return verdict.Finish();
+        }
         const double onFile = Median(fileRuns), onServer = Median(serverRuns);
-        std::printf("500-line receipt: file %.0f ms, server %.0f ms; server / file = %.2f (limit 2)\n", onFile, onServer,
-                    onServer / onFile);
-        return 0;
+        verdict.Figure(QStringLiteral("500-line receipt: server / file"), Ratio(onServer, onFile), 2,
+                       QStringLiteral("file %1 ms, server %2 ms").arg(onFile, 0, 'f', 0).arg(onServer, 0, 'f', 0));
+        return verdict.Finish();
     });
 }

@@ -87,7 +87,8 @@ int main(int argc, char** argv) {
     BenchTimes reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double bare = reporter.ms["BareUpdates/min_time:2.000"], codes = reporter.ms["PinyinCodes/min_time:2.000"];
-    if (bare > 0 && codes > 0) std::printf("short codes / bare updates = %.2f (limit 4)\n", codes / bare);
+    BenchVerdict verdict = reporter.Verdict();
+    verdict.Figure(QStringLiteral("short codes / bare updates"), Ratio(codes, bare), 4);
     benchmark::Shutdown();
-    return reporter.ExitCode();
+    return verdict.Finish();
 }

@@ -120,7 +120,8 @@ int main(int argc, char** argv) {
     BenchTimes reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double page = reporter.ms["SaveProp/iterations:3"], insert = reporter.ms["GuardedInsert/iterations:3"];
-    if (page > 0 && insert > 0) std::printf("SaveProp / guarded insert = %.2f (limit 3.00)\n", page / insert);
+    BenchVerdict verdict = reporter.Verdict();
+    verdict.Figure(QStringLiteral("SaveProp / guarded insert"), Ratio(page, insert), 3);
     benchmark::Shutdown();
-    return reporter.ExitCode();
+    return verdict.Finish();
 }

@@ -89,7 +89,8 @@ int main(int argc, char** argv) {
     BenchTimes times;
     benchmark::RunSpecifiedBenchmarks(&times);
     const double first = times.ms["FirstLoad/iterations:3"], again = times.ms["Reload/iterations:20"];
-    if (first > 0) std::printf("reload / first load: %.3f (limit 0.1)\n", again / first);
+    BenchVerdict verdict = times.Verdict();
+    verdict.Figure(QStringLiteral("reload / first load"), Ratio(again, first), 0.1, {}, 3);
     benchmark::Shutdown();
-    return 0;
+    return verdict.Finish();
 }

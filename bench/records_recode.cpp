@@ -116,8 +116,9 @@ int main(int argc, char** argv) {
     BenchTimes reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double bare = reporter.ms["BareCodeUpdates/min_time:2.000"], recode = reporter.ms["ReCodeAll/min_time:2.000"];
-    if (bare > 0 && recode > 0) std::printf("re-code / bare updates = %.2f (limit 3)\n", recode / bare);
+    BenchVerdict verdict = reporter.Verdict();
+    verdict.Figure(QStringLiteral("re-code / bare updates"), Ratio(recode, bare), 3);
     benchmark::Shutdown();
     gDbData.reset();
-    return reporter.ExitCode();
+    return verdict.Finish();
 }

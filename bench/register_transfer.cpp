@@ -105,7 +105,8 @@ int main(int argc, char** argv) {
     BenchTimes reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double update = reporter.ms["RegisterUpdateOfTransfer/iterations:5"], set = reporter.ms["SetBasedUpdate/iterations:5"];
-    if (update > 0 && set > 0) std::printf("register update / set-based update = %.2f (limit 4.00)\n", update / set);
+    BenchVerdict verdict = reporter.Verdict();
+    verdict.Figure(QStringLiteral("register update / set-based update"), Ratio(update, set), 4);
     benchmark::Shutdown();
-    return reporter.ExitCode();
+    return verdict.Finish();
 }

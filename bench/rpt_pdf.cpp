@@ -133,10 +133,9 @@ int main(int argc, char** argv) {
     BenchTimes reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double plain = reporter.ms["RptPlain/min_time:3.000"], report = reporter.ms["RptReport/min_time:3.000"];
-    if (plain > 0 && report > 0) {
-        std::printf("plain text: %.0f ms, report: %.0f ms\n", plain, report);
-        std::printf("report / plain text = %.2f\n", report / plain);
-    }
+    BenchVerdict verdict = reporter.Verdict();
+    verdict.Figure(QStringLiteral("report / plain text"), Ratio(report, plain), 3,
+                   QStringLiteral("%1 ms against %2 ms").arg(report, 0, 'f', 0).arg(plain, 0, 'f', 0));
     benchmark::Shutdown();
-    return reporter.ExitCode();
+    return verdict.Finish();
 }

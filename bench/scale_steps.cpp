@@ -45,6 +45,7 @@
 #include "reports/mdlRpt_Ledger.h"
 #include "services/mdlSystem.h"
 #include "support/BenchInstallation.h"
+#include "support/BenchVerdict.h"
 
 namespace {
 
@@ -73,7 +74,7 @@ double PeakMbSinceLast() {
     return peak;
 }
 
-int failures = 0;
+BenchVerdict verdict;
 
 // The main window's bar as the steps drive it: how often it moved, and the longest it stood still while
 // it was shown (from its start, between moves, and up to its end).
@@ -115,6 +116,7 @@ void WatchBar() {
 }
 
 void Step(const char* name, double limitMs, const std::function<void()>& work) {
+    limitMs *= LimitScale();
     PeakMbSinceLast();
     bar.moves = 0;
     bar.shown = false;
@@ -135,7 +137,7 @@ void Step(const char* name, double limitMs, const std::function<void()>& work) {
     // Work that takes longer than a second shows a bar that never stands still for a second.
     const bool still = ms > 1000 && (!bar.shown || bar.moves == 0 || bar.stillMs > 1000);
     const bool over = ms > limitMs || peak > kMemoryLimitMb || still;
-    if (over) ++failures;
+    if (over) verdict.Over(QString::fromUtf8(name));
     std::printf("%-44s %8.0f ms (limit %5.0f)  bar after %5.0f ms, %3d moves, still %5.0f ms at %2d %%  memory %5.0f MB, peak %5.0f "
                 "(limit %.0f)%s\n",
                 name, ms, limitMs, std::max(0.0, bar.firstMs), bar.moves, bar.stillMs, bar.stillAt, mb, peak, kMemoryLimitMb,
@@ -345,6 +347,5 @@ int main(int argc, char** argv) {
         QCoreApplication::processEvents();
         ReturnFreedMemory();
     });
-    std::printf("%s\n", failures ? "some steps over their limits" : "every step within its limits");
-    return 0;
+    return verdict.Finish();
 }

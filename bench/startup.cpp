@@ -15,6 +15,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "support/BenchTimes.h"
+
 namespace {
 
 QString startupBinDir() { return QCoreApplication::applicationDirPath(); }
@@ -103,9 +105,10 @@ BENCHMARK(StartProgramAndEmptyWindow)->Iterations(1)->Unit(benchmark::kMilliseco
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    if (gProgramMs > 0 && gEmptyMs > 0)
-        std::printf("start-up: program %.1f ms, empty Qt window %.1f ms (medians of %d); ratio %.2f (limit 2.00)\n",
-                    gProgramMs, gEmptyMs, kRounds, gProgramMs / gEmptyMs);
-    return 0;
+    BenchTimes reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    BenchVerdict verdict = reporter.Verdict();
+    verdict.Figure(QStringLiteral("start-up: program / empty Qt window"), Ratio(gProgramMs, gEmptyMs), 2,
+                   QStringLiteral("%1 ms against %2 ms, medians of %3").arg(gProgramMs, 0, 'f', 1).arg(gEmptyMs, 0, 'f', 1).arg(kRounds));
+    return verdict.Finish();
 }

@@ -80,9 +80,13 @@ int main(int argc, char** argv) {
     BenchTimes reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double bare = reporter.ms["BareLoop/iterations:3"], rebuild = reporter.ms["RebuildAll/iterations:3"];
-    if (bare > 0 && rebuild > 0)
-        std::printf("RebuildCKKC / bare loop = %.2f (limit 3.00; %.0f ms against %.0f ms, %d pairs over %d movement lines)\n",
-                    rebuild / bare, rebuild, bare, kGoodsBenchGoods * kGoodsBenchWarehouses, kGoodsBenchLines);
+    BenchVerdict verdict = reporter.Verdict();
+    verdict.Figure(QStringLiteral("RebuildCKKC / bare loop"), Ratio(rebuild, bare), 3,
+                   QStringLiteral("%1 ms against %2 ms, %3 pairs over %4 movement lines")
+                       .arg(rebuild, 0, 'f', 0)
+                       .arg(bare, 0, 'f', 0)
+                       .arg(kGoodsBenchGoods * kGoodsBenchWarehouses)
+                       .arg(kGoodsBenchLines));
     benchmark::Shutdown();
-    return reporter.ExitCode();
+    return verdict.Finish();
 }

@@ -93,7 +93,8 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double bare = reporter.ms["BareQuery/min_time:1.000"],
                  load = reporter.ms["LoadSysLog/min_time:1.000"];
-    if (bare > 0 && load > 0) std::printf("LoadSysLog / bare query = %.2f (limit 3.00)\n", load / bare);
+    BenchVerdict verdict = reporter.Verdict();
+    verdict.Figure(QStringLiteral("LoadSysLog / bare query"), Ratio(load, bare), 3);
     benchmark::Shutdown();
-    return reporter.ExitCode();
+    return verdict.Finish();
 }

@@ -130,10 +130,10 @@ int main(int argc, char** argv) {
     BenchTimes reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double set = reporter.ms["SetBased/first/iterations:1"], run = reporter.ms["MonthRun/first/iterations:1"];
-    if (set > 0 && run > 0) std::printf("month initialisation / set-based insert = %.2f (limit 3)\n", run / set);
+    BenchVerdict verdict = reporter.Verdict();
+    verdict.Figure(QStringLiteral("month initialisation / set-based insert"), Ratio(run, set), 3);
     const double setLater = reporter.ms["SetBased/later/iterations:1"], runLater = reporter.ms["MonthRun/later/iterations:1"];
-    if (setLater > 0 && runLater > 0)
-        std::printf("a later month of the quarter / set-based insert and grouped updates = %.2f (limit 3)\n", runLater / setLater);
+    verdict.Figure(QStringLiteral("a later month of the quarter / set-based insert and grouped updates"), Ratio(runLater, setLater), 3);
     benchmark::Shutdown();
-    return reporter.ExitCode();
+    return verdict.Finish();
 }

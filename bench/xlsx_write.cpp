@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "support/BenchTimes.h"
+
 namespace {
 
 constexpr int kXlsxRows = 100000;
@@ -74,25 +76,16 @@ void XlsxWrapper(benchmark::State& state) {
 BENCHMARK(XlsxBare)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 BENCHMARK(XlsxWrapper)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
-class XlsxCollect : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> ms;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            ms[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    XlsxCollect reporter;
+    BenchTimes reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double bare = reporter.ms["XlsxBare/min_time:3.000"],
                  wrapper = reporter.ms["XlsxWrapper/min_time:3.000"];
-    if (bare > 0 && wrapper > 0) std::printf("wrapper / bare libxlsxwriter = %.2f (limit 1.5)\n", wrapper / bare);
+    BenchVerdict verdict = reporter.Verdict();
+    verdict.Figure(QStringLiteral("wrapper / bare libxlsxwriter"), Ratio(wrapper, bare), 1.5);
     benchmark::Shutdown();
-    return 0;
+    return verdict.Finish();
 }

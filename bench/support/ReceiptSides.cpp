@@ -21,6 +21,7 @@
 #include "platform/ui/grid/GridView.h"
 #include "support/BenchInstallation.h"
 #include "support/ReceiptEntry.h"
+#include "support/BenchVerdict.h"
 
 namespace receipts {
 
@@ -148,10 +149,14 @@ int OnFileAndServer(int argc, char** argv, int goods, int earlierLines, const st
     MsgBoxSeam::SetNonInteractive(true);
     BenchInstallation inst;
     ServerSet set;
-    if (!set.created) return 1;
+    BenchVerdict verdict;
+    if (!set.created) {
+        verdict.Fail(QStringLiteral("no server account set (LANXU_TEST_PG)"));
+        return verdict.Finish();
+    }
     Side file{inst.acct, nullptr};
     Side server{set.db, nullptr};
-    int rc = 1;
+    int rc = -1;
     // The installation's account set has its schema already.
     if (Fill(*file.db, false, goods, earlierLines) && Fill(*server.db, true, goods, earlierLines)) {
         gDbSys = inst.sys;
@@ -166,7 +171,9 @@ int OnFileAndServer(int argc, char** argv, int goods, int earlierLines, const st
         server.w.reset();
     }
     gDbData.reset();
-    return rc;
+    if (rc >= 0) return rc;
+    verdict.Fail(QStringLiteral("the account sets could not be filled"));
+    return verdict.Finish();
 }
 
 } // namespace receipts

@@ -46,8 +46,8 @@ struct ServerSet {
 };
 
 // A file account set and a server one (LANXU_TEST_PG), each filled as Fill fills it, with a voucher window
-// on each held on one CPU with its server process; body times them and gives the exit status (1 when the
-// sets could not be made).
+// on each held on one CPU with its server process; body times them, prints the verdict and gives the exit
+// status (a failed verdict when the sets could not be made).
 int OnFileAndServer(int argc, char** argv, int goods, int earlierLines, const std::function<int(Side& file, Side& server)>& body);
 
 } // namespace receipts

@@ -13,6 +13,7 @@
 #include "app/StartupWindows.h"
 #include "assets/clsZJF.h"
 #include "grid/mdlGridEx.h"
+#include "platform/db/CacheScope.h"
 #include "platform/db/SchemaDdl.h"
 #include "platform/db/RecordsetFetch.h"
 #include "platform/db/ServerLink.h"
@@ -785,17 +786,9 @@ ZJRunResult EquipZJFOfMonth(clsDbAdo& db, long lngYear, long lngMonth, QString& 
     // In a file the run rewrites most pages of three tables: held in memory until the commit they are written
     // once, instead of spilled to the file (and the journal synced first) many times on the way. The work
     // table stays in memory too, instead of going to a temporary file and back.
-    QStringList cacheWas; // "PRAGMA schema.cache_size=n" statements that put the sizes back
-    if (db.DBType != 1) {
-        for (const auto& [schema, kib] : {std::pair{QStringLiteral("main"), kZjfCacheKiB}, {QStringLiteral("temp"), kZjfTempKiB}}) {
-            const QString pragma = QStringLiteral("PRAGMA ") + schema + QStringLiteral(".cache_size");
-            const RecordsetPtr c = db.OpenRs(pragma);
-            const qlonglong was = c && !c->Eof() ? c->Fields(0).toLongLong() : -kib;
-            // A positive size counts pages (of 4 KiB unless the file says otherwise), a negative one KiB.
-            if ((was < 0 ? -was : was * 4) < kib && db.ExecSQL(pragma + QStringLiteral("=-%1").arg(kib)))
-                cacheWas << pragma + u'=' + QString::number(was);
-        }
-    }
+    std::optional<CacheScope> mainCache, tempCache;
+    mainCache.emplace(db, QStringLiteral("main"), kZjfCacheKiB);
+    tempCache.emplace(db, QStringLiteral("temp"), kZjfTempKiB);
     bool ok = db.BeginTrans();
     if (!ok) {
         run.failedSql = QStringLiteral("BeginTrans");
@@ -815,7 +808,8 @@ ZJRunResult EquipZJFOfMonth(clsDbAdo& db, long lngYear, long lngMonth, QString& 
         }
         if (!ok) db.RollbackTrans();
     }
-    for (const QString& back : cacheWas) db.ExecSQL(back);
+    mainCache.reset();
+    tempCache.reset();
     if (ok && db.DBType == 1) {
         // The month's rows are new to the server's statistics until its own pass comes round: an analysis
         // run straight after guessed a few of them and hashed every card through temporary files, twice as long.

@@ -71,7 +71,6 @@ void AnlySBTJ(RecordsetPtr& rs, GridModel* grid, const QString& strBegin, const 
         WriteErrLog(kIncWho, QStringLiteral("AnlySBTJ"), statement, QStringLiteral("可能有数据字段溢出") + db->ErrText());
         return false;
     };
-    DBAdoDelTable(db, QStringLiteral("Anly_SBFYTJ"));
     const QString hours = MakeUserTable(QStringLiteral("Anly_SBFYTJ"), true, QStringLiteral("1"));
     const QString income = MakeUserTable(QStringLiteral("Anly_SBFYTJ"), true, QStringLiteral("2"));
     const QString cost = MakeUserTable(QStringLiteral("Anly_SBFYTJ"), true, QStringLiteral("3"));

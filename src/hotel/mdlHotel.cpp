@@ -300,10 +300,13 @@ bool SaveXFMX(GridModel* grid, clsHotel* hotel) {
                 stockLines.push_back(line);
             }
         }
-        // Without a store named there is no stock row to rebuild; the line check asks for one first.
+        // Without a store named there is no stock row to rebuild; the line check asks for one first. The goods
+        // held now and those held before are recounted together, each warehouse and goods once.
+        std::vector<std::pair<QString, clsMtl*>> recount;
         if (!DftCK.trimmed().isEmpty())
-            for (const auto& line : stockLines) RebuildCKKC(DftCK, *line);
-        for (auto& [ck, line] : stockBefore) RebuildCKKC(ck, *line);
+            for (const auto& line : stockLines) recount.emplace_back(DftCK, line.get());
+        for (auto& [ck, line] : stockBefore) recount.emplace_back(ck, line.get());
+        RebuildCKKCMany(recount);
         double p = 0, hk = 0;
         calcHotel(db, billCode, p, hk);
         tx.Commit();

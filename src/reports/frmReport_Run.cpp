@@ -9,10 +9,13 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <optional>
+
 #include "app/AppGlobals.h"
 #include "assets/mdlRpt.h"
 #include "grid/mdlGridEx.h"
 #include "input/mdlControl.h"
+#include "platform/db/CacheScope.h"
 #include "platform/ui/PieChart.h"
 #include "platform/db/clsDbAdo.h"
 #include "platform/report/ReportControl.h"
@@ -281,7 +284,10 @@ void frmReport::runBuilder() {
     case 405:
     case 413:
     case 415: {
-        // The ledger's rows are listed by the statement it returns, which the window pages.
+        // The ledger's rows are listed by the statement it returns, which the window pages. A ledger over
+        // years holds a row per line: its work tables stay in memory until the window has read them.
+        std::optional<CacheScope> cache;
+        if (gDbData) cache.emplace(*gDbData, QStringLiteral("temp"), kRptTempCacheKiB);
         const QString statement = AnlyCJBMX(type == 405, ResultRs, PageGrid(), startText(), endText(), Anly.GroupCode,
                                             BuildFilterCond(), ShowZero, ShowSizeColor, ShowPiHao);
         Anly.UsePaging = true;
@@ -290,7 +296,13 @@ void frmReport::runBuilder() {
             ResultRs.reset();
             return;
         }
-        runStatement(statement);
+        // The pages read only the columns the grid shows.
+        if (const QString narrow = layoutColumnsStatement(statement); !narrow.isEmpty()) {
+            wholeStatement_ = statement;
+            runStatement(narrow);
+        } else {
+            runStatement(statement);
+        }
         return;
     }
     case 71:

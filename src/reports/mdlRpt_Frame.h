@@ -33,6 +33,10 @@ bool RptYear(const QString& yearText, long& year);
 // A number as the statements write it: plain decimal, no exponent, no rounding beyond a double's digits.
 QString RptNumber(double value);
 
+// The temporary page cache a goods analysis holds on a file while it fills and reads its work tables
+// (CacheScope): a result over years of lines is some tens of MB.
+constexpr int kRptTempCacheKiB = 64 * 1024;
+
 // One run of a builder on the open account set. The progress text shows while it lives. A statement the
 // database refuses is logged (the statement and the database's text, followed by the run's hint) and the
 // run goes on with the next one; Trap() logs a raised error the same way unless its number is one the

@@ -54,13 +54,16 @@ QString AnlyCJBMX(bool byWarehouse, RecordsetPtr& rs, GridModel*, const QString&
     if (!run.ok()) return QString();
     clsDbAdo& db = *run.db();
     const QString w = byWarehouse ? QStringLiteral("CKName,") : QString();
-    QString order = w + QStringLiteral("CLCode,Unit,");
-    if (showSizeColor > 0) order += QStringLiteral("Color,SizeEx,");
-    if (showPiHao > 0) order += QStringLiteral("PiHao,");
-    order += QStringLiteral("BillDate,RowKind,OrderType");
+    QStringList texts = RptGroupFields(w + QStringLiteral("CLCode,Unit,"));
+    if (showSizeColor > 0) texts << QStringLiteral("Color") << QStringLiteral("SizeEx");
+    if (showPiHao > 0) texts << QStringLiteral("PiHao");
+    // On a server the text keys sort by their lower case, taken once a row: the columns' own comparison
+    // lowers both sides at every step, slow over a ledger of years. The order is the same.
+    if (db.DBType == 1)
+        for (QString& t : texts) t = QStringLiteral("lower(Cast(") + t + QStringLiteral(" As text))");
+    const QString order = texts.join(u',') + QStringLiteral(",BillDate,RowKind,OrderType");
     QString t1;
     run.Trap([&] {
-        DBAdoDelTable(&db, kLedgerTable);
         t1 = MakeUserTable(kLedgerTable, true, QStringLiteral("1"));
         const QString t2 = MakeUserTable(kLedgerTable, true, QStringLiteral("2"));
         // The movements the rows are built from; the final list is not filtered again, since its opening
@@ -71,26 +74,30 @@ QString AnlyCJBMX(bool byWarehouse, RecordsetPtr& rs, GridModel*, const QString&
         const QString names = keys.join(u',');
         const QString start = RptDate(db, startDate);
         const QString end = RptDate(db, endDate);
-        // The bound rows' dates are set by an update: a date literal in a select list is text to a server.
-        auto bound = [&](const QString& table, const QString& caption, const QString& kind, const QString& limit) {
-            run.Exec(QStringLiteral("Insert into ") + table + u'(' + names + u',' + kLedgerSumColumns + QStringLiteral(") SELECT ") +
-                     ledgerKeys(keys, true) + u',' + kLedgerSums + QStringLiteral(",'") + caption + QStringLiteral("',") + kind +
-                     QStringLiteral(" From v_cjkc Where ") + c + limit + QStringLiteral(" GROUP BY ") + ledgerKeys(keys, false));
+        // One pass over the lines up to the end date: per group the sums before the start (RowKind 0) and
+        // those of the period (1), so that the earlier years are read once. The opening row of every group
+        // is the first, of zeros when it had no earlier stock; the closing row is both together. The bound
+        // rows' dates are set by an update: a date literal in a select list is text to a server.
+        const QString before = QStringLiteral("BillDate < ") + start;
+        run.Exec(QStringLiteral("Insert into ") + t2 + u'(' + names + u',' + kLedgerSumColumns + QStringLiteral(") SELECT ") +
+                 ledgerKeys(keys, true) + u',' + kLedgerSums + QStringLiteral(",'',Case When ") + before +
+                 QStringLiteral(" Then 0 Else 1 End From v_cjkc Where ") + c + QStringLiteral("BillDate <= ") + end +
+                 QStringLiteral(" GROUP BY ") + ledgerKeys(keys, false) + QStringLiteral(",Case When ") + before +
+                 QStringLiteral(" Then 0 Else 1 End"));
+        // when: the condition on the grouped rows that a bound row sums, or none for all of them.
+        auto bound = [&](const QString& caption, const QString& kind, const QString& when, const QString& date) {
+            QStringList sums;
+            for (const char* col : {"Amount", "SumP", "SumHK", "SumPrice", "CusVal1", "CusVal2", "CusVal3"})
+                sums << (when.isEmpty() ? QStringLiteral("Sum(") + QLatin1String(col) + u')'
+                                        : QStringLiteral("Sum(Case When ") + when + QStringLiteral(" Then ") + QLatin1String(col) +
+                                              QStringLiteral(" Else 0 End)"));
+            run.Exec(QStringLiteral("Insert into ") + t1 + u'(' + names + u',' + kLedgerSumColumns + QStringLiteral(") SELECT ") + names +
+                     u',' + sums.join(u',') + QStringLiteral(",'") + caption + QStringLiteral("',") + kind + QStringLiteral(" From ") +
+                     t2 + QStringLiteral(" GROUP BY ") + names);
+            run.Exec(QStringLiteral("Update ") + t1 + QStringLiteral(" Set BillDate=") + date + QStringLiteral(" Where RowKind=") + kind);
         };
-        bound(t1, QStringLiteral("期初"), QStringLiteral("0"), QStringLiteral("BillDate < ") + start);
-        bound(t2, QStringLiteral("期末"), QStringLiteral("2"), QStringLiteral("BillDate <= ") + end);
-        run.Exec(QStringLiteral("Update ") + t2 + QStringLiteral(" Set BillDate=") + end);
-
-        // Every group of the grouping without stock before the period opens at zero.
-        QStringList same;
-        for (const QString& k : keys) same << QStringLiteral("a.") + k + QStringLiteral("=b.") + k;
-        run.Exec(QStringLiteral("insert into ") + t1 + u'(' + names + u',' + kLedgerSumColumns + QStringLiteral(") select ") +
-                 names + QStringLiteral(",0,0,0,0,0,0,0,'期初',0 from ") + t2 +
-                 QStringLiteral(" b where not exists (select * from ") + t1 + QStringLiteral(" a where ") +
-                 same.join(QStringLiteral(" and ")) + u')');
-        run.Exec(QStringLiteral("Update ") + t1 + QStringLiteral(" Set BillDate=") + start);
-        run.Exec(QStringLiteral("insert into ") + t1 + u'(' + names + u',' + kLedgerSumColumns + QStringLiteral(",BillDate) select ") +
-                 names + u',' + kLedgerSumColumns + QStringLiteral(",BillDate from ") + t2);
+        bound(QStringLiteral("期初"), QStringLiteral("0"), QStringLiteral("RowKind=0"), start);
+        bound(QStringLiteral("期末"), QStringLiteral("2"), QString(), end);
 
         // The movement rows carry colour and size always, and the optional columns both sides have. Their
         // values take the quantity's sign, whichever way a kind stores an outgoing line (a sale as +Amount

@@ -8,6 +8,7 @@
 #include "app/AppGlobals.h"
 #include "app/SystemSetup.h"
 #include "grid/mdlGridEx.h"
+#include "platform/db/CacheScope.h"
 #include "platform/db/clsDbAdo.h"
 #include "platform/ui/grid/GridModel.h"
 #include "reports/mdlRpt_Frame.h"
@@ -18,18 +19,6 @@
 namespace {
 
 const QString kStockTable = QStringLiteral("Anly_CKCJB");
-
-// The figures of one side as five sums over v_cjkc: quantity, value at cost and the three user values,
-// each signed by IOType and multiplied by sign (-1 turns issues positive); an empty sum is 0.
-QString stockSums(const QString& sign, const QString& amount, const QString& sum, const QString& cus) {
-    auto one = [&](const QString& expr, const QString& as) {
-        return QStringLiteral("Coalesce(") + sign + QStringLiteral("sum(") + expr + QStringLiteral("),0) AS ") + as;
-    };
-    return one(QStringLiteral("Amount*IOType"), amount) + u',' + one(QStringLiteral("Amount*CostPrice*IOType"), sum) +
-           u',' + one(QStringLiteral("CusVal1*Amount*IOType"), cus + u'1') + u',' +
-           one(QStringLiteral("CusVal2*Amount*IOType"), cus + u'2') + u',' +
-           one(QStringLiteral("CusVal3*Amount*IOType"), cus + u'3');
-}
 
 // The figure columns summed per goods row (unit merge) or per goods group.
 const QString kStockSumColumns = QStringLiteral(
@@ -76,98 +65,68 @@ void stockMergeUnits(RptRun& run, const QString& table) {
 } // namespace
 
 void AnlyCKCJB(bool byWarehouse, RecordsetPtr& rs, GridModel* grid, const QString& startDate, const QString& endDate,
-               const QString& filter, QString groupList, long showSubtotals, long showTotal, long showSizeColor,
-               long unitMerge, long groupMode, long hideZeroClosing, long showPiHao) {
+               const QString& filter, QString groupList, long showSubtotals, long showTotal, long /*showSizeColor*/,
+               long unitMerge, long groupMode, long hideZeroClosing, long /*showPiHao*/) {
+    // Colour, size and batch reach the rows through groupList: one grouped pass needs no keys of its own.
     RptRun run(QStringLiteral("AnlyCKCJB"), QStringLiteral("正在进行商品库存统计"), {457, 3265},
                QStringLiteral("可能有数据字段溢出"));
     if (!run.ok()) return;
     clsDbAdo& db = *run.db();
+    const CacheScope cache(db, QStringLiteral("temp"), kRptTempCacheKiB);
     run.Trap([&] {
-        // The work tables: the one the other stock analyses use, emptied, and this run's three copies.
+        // The work tables, the connection's own: the one the other stock analyses use and the result.
         const QString t0 = MakeUserTable(kStockTable, false, QString());
-        DBAdoDelTable(&db, t0);
-        if (t0 != kStockTable) DBAdoDelTable(&db, kStockTable);
         const QString t1 = MakeUserTable(kStockTable, true, QStringLiteral("1"));
-        const QString t2 = MakeUserTable(kStockTable, true, QStringLiteral("2"));
-        const QString t3 = MakeUserTable(kStockTable, true, QStringLiteral("3"));
         rs = run.Open(QStringLiteral("Select * From ") + t0);
 
         const QString f = RptFilterAnd(filter);
         const QString g = byWarehouse ? QStringLiteral("CKName,") + groupList : groupList;
         const QString x = byWarehouse ? QString() : QStringLiteral(" And OrderType<>57");
-        // Key columns without a value are kept as empty texts: a goods row then matches its own receipts
-        // and issues, where a null would match nothing and stand beside them as rows of its own.
+        // Key columns without a value are kept as empty texts, one row with the goods row's others (each
+        // engine groups and sorts a null its own way).
         QStringList sel, grp;
         for (const QString& c : RptGroupFields(g)) {
             sel << QStringLiteral("Coalesce(") + c + QStringLiteral(",'') AS ") + c;
             grp << QStringLiteral("Coalesce(") + c + QStringLiteral(",'')");
         }
-        const QString gSel = sel.join(u',');
-        const QString gGrp = grp.join(u',');
         const QString start = RptDate(db, startDate);
         const QString end = RptDate(db, endDate);
-        const QString period = QStringLiteral(" Where BillDate >= ") + start + QStringLiteral("  And BillDate <= ") + end + u' ';
 
-        run.Exec(QStringLiteral("insert into ") + t1 + u'(' + g +
-                 QStringLiteral(",QCAmount,QCSumPrice,QCCusVal1,QCCusVal2,QCCusVal3) SELECT ") + gSel + u',' +
-                 stockSums(QString(), QStringLiteral("QCAmount"), QStringLiteral("QCSumPrice"), QStringLiteral("QCCusVal")) +
-                 QStringLiteral(" From v_cjkc Where BillDate < ") + start + u' ' + f + x + QStringLiteral(" GROUP BY ") + gGrp);
-        run.Exec(QStringLiteral("insert into ") + t2 + u'(' + g +
-                 QStringLiteral(",BQAmountIn,BQSumPriceIn,BQCusValIn1,BQCusValIn2,BQCusValIn3) SELECT ") + gSel + u',' +
-                 stockSums(QString(), QStringLiteral("BQAmountIn"), QStringLiteral("BQSumPriceIn"), QStringLiteral("BQCusValIn")) +
-                 QStringLiteral(" From v_cjkc") + period +
-                 QStringLiteral(" And ((IOType=1  And OrderType <>42 And OrderType<> 52 ) Or OrderType=33)") + f + x +
-                 QStringLiteral(" GROUP BY ") + gGrp);
-        run.Exec(QStringLiteral("insert into ") + t3 + u'(' + g +
-                 QStringLiteral(",BQAmountOut,BQSumPriceOut,BQCusValOut1,BQCusValOut2,BQCusValOut3) SELECT ") + gSel + u',' +
-                 stockSums(QStringLiteral("-1*"), QStringLiteral("BQAmountOut"), QStringLiteral("BQSumPriceOut"),
-                           QStringLiteral("BQCusValOut")) +
-                 QStringLiteral(" From v_cjkc") + period +
-                 QStringLiteral(" And ((IOType=-1 And OrderType<>33) Or OrderType =42 Or OrderType=52)") + f + x +
-                 QStringLiteral(" GROUP BY ") + gGrp);
-        run.Exec(QStringLiteral("Update ") + t1 +
-                 QStringLiteral(" Set BQAmountIn=0, BQAmountOut=0, BQAmount=0,BQSumPriceIn=0,BQSumPriceOut=0,BQSumPrice=0 "
-                                " ,BQCusVal1=0,BQCusValIn1=0,BQCusValOut1=0,BQCusVal2=0,BQCusValIn2=0,BQCusValOut2=0,"
-                                "BQCusVal3=0,BQCusValIn3=0,BQCusValOut3 =0"));
-
-        QString keys = QStringLiteral(" where a.clcode=b.clcode and a.unit=b.unit and a.xhtype=b.xhtype");
-        if (byWarehouse) keys += QStringLiteral(" and a.ckname= b.ckname");
-        if (showSizeColor == 1) keys += QStringLiteral(" and a.Color= b.Color and a.SizeEx=b.SizeEx");
-        if (showPiHao == 1) keys += QStringLiteral(" and a.PiHao=b.PiHao ");
-
-        // One side's figures onto the rows that have them, then the rows that have none yet.
-        auto merge = [&](const QString& side, const QString& mine, const QString& other) {
-            const QStringList cols{QStringLiteral("BQAmount") + mine, QStringLiteral("BQSumPrice") + mine,
-                                   QStringLiteral("BQCusVal") + mine + u'1', QStringLiteral("BQCusVal") + mine + u'2',
-                                   QStringLiteral("BQCusVal") + mine + u'3'};
-            QStringList sets;
-            for (const QString& c : cols)
-                sets << (db.DBType == 1 ? QString() : QStringLiteral("a.")) + c + QStringLiteral("=b.") + c;
-            if (db.DBType == 1)
-                run.Exec(QStringLiteral("update ") + t1 + QStringLiteral(" set ") + sets.join(u',') + QStringLiteral(" From ") +
-                         t1 + QStringLiteral(" a ,") + side + QStringLiteral(" b") + keys);
-            else
-                run.Exec(QStringLiteral("update ") + t1 + QStringLiteral(" a ,") + side + QStringLiteral(" b set ") +
-                         sets.join(u',') + u' ' + keys);
-            run.Exec(QStringLiteral("insert into ") + t1 + u'(' + g + u',' + cols.join(u',') + u',' +
-                     QStringLiteral("BQAmount") + other + QStringLiteral(",BQSumPrice") + other + QStringLiteral(",BQCusVal") +
-                     other + QStringLiteral("1,BQCusVal") + other + QStringLiteral("2,BQCusVal") + other +
-                     QStringLiteral("3, QCAmount,QCSumPrice,QCCusVal1,QCCusVal2,QCCusVal3) ") +
-                     QStringLiteral(" select ") + g + u',' + cols.join(u',') +
-                     QStringLiteral(", 0,0,0,0,0, 0,0,0,0,0 from ") + side +
-                     QStringLiteral(" b where not exists (select * from ") + t1 + QStringLiteral(" a") + keys +
-                     QStringLiteral(" )"));
-        };
-        merge(t2, QStringLiteral("In"), QStringLiteral("Out"));
-        merge(t3, QStringLiteral("Out"), QStringLiteral("In"));
-
-        run.Exec(QStringLiteral("Update ") + t1 +
-                 QStringLiteral(" Set BQAmount=BQAmountIn-BQAmountOut,BQSumPrice=BQSumPriceIn-BQSumPriceOut "
-                                " ,BQCusVal1=BQCusValIn1-BQCusValOut1,BQCusVal2=BQCusValIn2-BQCusValOut2,"
-                                "BQCusVal3=BQCusValIn3-BQCusValOut3 "));
-        run.Exec(QStringLiteral("Update ") + t1 +
-                 QStringLiteral(" Set QMAmount=QCAmount+BQAmount,QMSumPrice=QCSumPrice+BQSumPrice "
-                                " ,QMCusVal1=QCCusVal1+BQCusVal1,QMCusVal2=QCCusVal2+BQCusVal2,QMCusVal3=QCCusVal3+BQCusVal3 "));
+        // One pass over the lines up to the end date sums every group's opening (the lines before the start),
+        // receipts and issues of the period at once: the earlier years are read once, and no side is merged
+        // into another afterwards. Receipts are lines in but types 42 and 52, and every line of type 33;
+        // issues the rest, turned positive.
+        const QString opening = QStringLiteral("BillDate < ") + start;
+        const QString in = QStringLiteral("BillDate >= ") + start +
+                           QStringLiteral(" And ((IOType=1 And OrderType<>42 And OrderType<>52) Or OrderType=33)");
+        const QString out = QStringLiteral("BillDate >= ") + start +
+                            QStringLiteral(" And ((IOType=-1 And OrderType<>33) Or OrderType=42 Or OrderType=52)");
+        const struct {
+            const char* sum;
+            const char* expr;
+        } figures[] = {{"Amount", "Amount*IOType"},  {"SumPrice", "Amount*CostPrice*IOType"}, {"CusVal1", "CusVal1*Amount*IOType"},
+                       {"CusVal2", "CusVal2*Amount*IOType"}, {"CusVal3", "CusVal3*Amount*IOType"}};
+        QStringList inner, columns, outer;
+        for (const auto& fig : figures) {
+            const QString name = QLatin1String(fig.sum), expr = QLatin1String(fig.expr);
+            // The user values carry their number after the side: QCCusVal1, BQCusValIn1.
+            const bool user = name.startsWith(QLatin1String("CusVal"));
+            const QString stem = user ? QStringLiteral("CusVal") : name, digit = user ? name.right(1) : QString();
+            const QString qc = QStringLiteral("QC") + stem + digit, bqIn = QStringLiteral("BQ") + stem + QStringLiteral("In") + digit,
+                          bqOut = QStringLiteral("BQ") + stem + QStringLiteral("Out") + digit, bq = QStringLiteral("BQ") + stem + digit,
+                          qm = QStringLiteral("QM") + stem + digit;
+            const auto sumWhen = [&](const QString& cond, const QString& sign, const QString& as) {
+                return QStringLiteral("Coalesce(") + sign + QStringLiteral("Sum(Case When ") + cond + QStringLiteral(" Then ") + expr +
+                       QStringLiteral(" End),0) AS ") + as;
+            };
+            inner << sumWhen(opening, QString(), qc) << sumWhen(in, QString(), bqIn) << sumWhen(out, QStringLiteral("-1*"), bqOut);
+            columns << qc << bqIn << bqOut << bq << qm;
+            outer << qc << bqIn << bqOut << bqIn + u'-' + bqOut << qc + u'+' + bqIn + u'-' + bqOut;
+        }
+        run.Exec(QStringLiteral("insert into ") + t1 + u'(' + g + u',' + columns.join(u',') + QStringLiteral(") SELECT ") + g + u',' +
+                 outer.join(u',') + QStringLiteral(" From (SELECT ") + sel.join(u',') + u',' + inner.join(u',') +
+                 QStringLiteral(" From v_cjkc Where BillDate <= ") + end + u' ' + f + x + QStringLiteral(" GROUP BY ") + grp.join(u',') +
+                 QStringLiteral(") s"));
         if (hideZeroClosing == 1) run.Exec(QStringLiteral("Delete From ") + t1 + QStringLiteral(" Where QMAmount=0"));
 
         QString final;

@@ -103,8 +103,9 @@ QString GetCalcParmKey(const CalcParmDict& dict, const QString& name);
 void LoadCalcParms(const QString& table, CalcParmDict& dict);
 // The names of the columns but the long binary ones, joined by ","; raises when the name cannot be opened.
 QString GetFieldList(const QString& table);
-// The user's own copy of a work table (table + UserID "000" + suffix); on a file account set without
-// force, the shared table itself.
+// The user's own copy of a work table, empty, as a temporary table of the connection: table + UserID "000" +
+// suffix, or on a file account set without force the table's own name (found before the shared table). What
+// the shared table holds is never read.
 QString MakeUserTable(const QString& table, bool force, const QString& suffix);
 // True when a row of table has value in field; False (logged) when the query fails.
 bool IsExistRs(const QString& table, const QString& value, const QString& field);

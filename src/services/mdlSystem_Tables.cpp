@@ -96,23 +96,22 @@ QString MakeUserTable(const QString& table, bool force, const QString& suffix) {
     if (!gDbData || !IsPlainIdent(table) || !IsPlainIdent(name)) return name;
     clsDbAdo& db = *gDbData;
     // The copy is the connection's own (a temporary table, found before the account set's table of the
-    // same name): an analysis a user only reads leaves the account set as it was.
+    // same name) and starts empty: an analysis a user only reads leaves the account set as it was, and
+    // rows an older version left in the shared table are neither read nor deleted.
     if (db.DBType == 1) {
         db.ExecSQL(QStringLiteral("Drop Table If Exists pg_temp.") + name, 600);
         // The defaults and the serial ID come along: the analyses rely on number columns starting at 0. The ID
-        // draws from a temporary sequence of its own, started past the copied rows: the table's sequence would
-        // move, and so the account set. Run as a block, so that the statement's LIKE reaches the server as written.
+        // draws from a temporary sequence of its own: the table's sequence would move, and so the account set.
+        // Run as a block, so that the statement's LIKE reaches the server as written.
         const QString copy = name.toLower();
         const QString block = QStringLiteral(
             "DECLARE c text; s text; BEGIN "
             "EXECUTE 'Create Temp Table %1 (Like %2 Including All)'; "
-            "EXECUTE 'Insert Into pg_temp.%1 Select * From %2'; "
             "FOR c IN SELECT a.attname FROM pg_attribute a JOIN pg_attrdef d ON d.adrelid = a.attrelid AND d.adnum = a.attnum "
             "WHERE a.attrelid = to_regclass('pg_temp.%1') AND strpos(pg_get_expr(d.adbin, d.adrelid), 'nextval(') = 1 LOOP "
             "s := '%1_' || c || '_seq'; "
             "EXECUTE format('Create Temp Sequence %I Owned By pg_temp.%1.%I', s, c); "
             "EXECUTE format('Alter Table pg_temp.%1 Alter Column %I Set Default nextval(%L)', c, 'pg_temp.' || s); "
-            "EXECUTE format('Select setval(%L, Coalesce((Select max(%I) From pg_temp.%1), 0) + 1, false)', 'pg_temp.' || s, c); "
             "END LOOP; END").arg(copy, table);
         db.ExecSQL(QStringLiteral("DO '") + QString(block).replace(u'\'', QStringLiteral("''")) + u'\'', 600);
         return name;
@@ -124,8 +123,7 @@ QString MakeUserTable(const QString& table, bool force, const QString& suffix) {
     const qsizetype open = ddl.indexOf(u'(');
     if (open < 0) return name;
     db.ExecSQL(QStringLiteral("Drop Table If Exists temp.") + name, 600);
-    if (db.ExecSQL(QStringLiteral("Create Temp Table ") + name + u' ' + ddl.mid(open), 600))
-        db.ExecSQL(QStringLiteral("Insert Into temp.") + name + QStringLiteral(" Select * From main.") + table, 600);
+    db.ExecSQL(QStringLiteral("Create Temp Table ") + name + u' ' + ddl.mid(open), 600);
     return name;
 }
 

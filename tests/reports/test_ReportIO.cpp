@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QMap>
 
 #include "app/AcctTest.h"
 #include "app/AppGlobals.h"
@@ -390,10 +391,67 @@ QString AccountSetDump(clsDbAdo& d) {
     return out.join(u'\n');
 }
 
+// A row such as an older version left behind in every shared work table: the analyses' own goods, unit,
+// model and warehouse, 100 in every figure, a date inside the analyses' periods.
+void PlantLeftovers(clsDbAdo& d) {
+    const bool pg = d.DBType == 1;
+    RecordsetPtr tables = d.OpenRs(
+        pg ? QStringLiteral("Select table_name From information_schema.tables Where table_schema=current_schema() And "
+                            "table_type='BASE TABLE' And (table_name Like 'anly\\_%' Or table_name='equip_zjf')")
+           : QStringLiteral("Select name From sqlite_master Where type='table' And (name Like 'Anly\\_%' Escape '\\' "
+                            "Or name='Equip_ZJF')"));
+    ASSERT_TRUE(tables) << d.ErrText().toStdString();
+    const QHash<QString, QString> texts{{QStringLiteral("clcode"), QStringLiteral("A")},
+                                        {QStringLiteral("clname"), QStringLiteral("A名")},
+                                        {QStringLiteral("unit"), QStringLiteral("件")},
+                                        {QStringLiteral("xhtype"), QStringLiteral("M1")},
+                                        {QStringLiteral("ckname"), QStringLiteral("主仓")}};
+    int planted = 0;
+    for (; !tables->Eof(); tables->MoveNext()) {
+        // The account set's own table, not a copy an earlier run left on this connection.
+        const QString table = (pg ? QString() : QStringLiteral("main.")) + tables->Fields(0).toString();
+        RecordsetPtr shape = d.OpenRs(QStringLiteral("Select * From ") + table + QStringLiteral(" Where 1=0"));
+        ASSERT_TRUE(shape) << table.toStdString();
+        QStringList names, marks;
+        QVariantList values;
+        for (int i = 0; i < shape->FieldCount(); ++i) {
+            const FieldInfo& f = shape->Field(i);
+            QVariant v;
+            if (f.Type == FieldType::Date) v = QStringLiteral("2024-05-10 00:00:00");
+            else if (f.Type == FieldType::Boolean) v = 1;
+            else if (IsNumericType(f.Type)) v = 100;
+            else if (IsTextType(f.Type)) v = texts.value(f.Name.toLower(), QStringLiteral("A"));
+            else continue;
+            names << f.Name;
+            marks << QStringLiteral("?");
+            values << v;
+        }
+        ASSERT_TRUE(d.ExecSQLParams(QStringLiteral("Insert Into ") + table + u'(' + names.join(u',') + QStringLiteral(") Values (") +
+                                        marks.join(u',') + u')',
+                                    values))
+            << table.toStdString() << ": " << d.ErrText().toStdString();
+        ++planted;
+    }
+    EXPECT_GT(planted, 15);
+}
+
+// Every cell of the result grid, row by row.
+QString GridText(GridModel* g) {
+    QStringList rows;
+    for (int r = 0; r < g->Rows(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < g->Cols(); ++c) cells << g->TextMatrix(r, c);
+        rows << cells.join(u'|');
+    }
+    return rows.join(u'\n');
+}
+
 } // namespace
 
-// A user who may only view runs every analysis of the report tree, each on its click and on 查询: the
-// account set stays as it was, its sequences included.
+// A user who may only view runs every analysis of the report tree, each on its click and on 查询, once on
+// the account set as it is and once after rows an older version might have left sit in every shared work
+// table: each shows the same result both times, and the account set stays as it was, leftovers and
+// sequences included.
 TEST_P(IOWindowTest, EveryAnalysisLeavesTheAccountSetAsItWas) {
     const QString roots = QStringLiteral("2,3,4,5,6,7,8,9,10,11,21,38");
     Line({31, "2024-05-10", "A", 1, 4, 2});
@@ -411,21 +469,30 @@ TEST_P(IOWindowTest, EveryAnalysisLeavesTheAccountSetAsItWas) {
     DBVer = 16;
     LoginAs(QStringLiteral("只看用户"), 40);
     ASSERT_FALSE(IsAdministrator());
+    const auto runAll = [&] {
+        QMap<long, QString> shown;
+        Open(-1, 0, roots);
+        RecordsetPtr analyses = sys->OpenRs(QStringLiteral("Select ID From AnlyList Where GridType<>0 Order By ID"));
+        for (; analyses && !analyses->Eof(); analyses->MoveNext()) {
+            const long id = CLng(analyses->Fields(0));
+            const TreeView::Node* node = w->treeGroup->NodeByKey(QString::number(id) + u'K');
+            if (!node || node->childCount() > 0) continue;
+            Choose(id);
+            Query();
+            shown.insert(id, GridText(w->PageGrid()));
+        }
+        w.reset();
+        return shown;
+    };
+    const QMap<long, QString> clean = runAll();
+    EXPECT_GT(clean.size(), 60);
+    PlantLeftovers(db);
     const QString before = AccountSetDump(db);
-    Open(-1, 0, roots);
-    RecordsetPtr analyses = sys->OpenRs(QStringLiteral("Select ID From AnlyList Where GridType<>0 Order By ID"));
-    int run = 0;
-    for (; analyses && !analyses->Eof(); analyses->MoveNext()) {
-        const long id = CLng(analyses->Fields(0));
-        const TreeView::Node* node = w->treeGroup->NodeByKey(QString::number(id) + u'K');
-        if (!node || node->childCount() > 0) continue;
-        Choose(id);
-        Query();
-        ++run;
-    }
-    EXPECT_GT(run, 60);
+    const QMap<long, QString> planted = runAll();
     EXPECT_FALSE(Shown().contains(RptDeniedText()));
-    w.reset();
+    ASSERT_EQ(planted.keys(), clean.keys());
+    for (auto it = clean.begin(); it != clean.end(); ++it)
+        EXPECT_EQ(planted.value(it.key()), it.value()) << "analysis " << it.key();
     const QString after = AccountSetDump(db);
     if (before != after) {
         const QStringList a = before.split(u'\n'), b = after.split(u'\n');

@@ -131,11 +131,10 @@ TEST_P(TableHelperTest, PickListsColumnListsAndGroups) {
 TEST_P(TableHelperTest, UserWorkTables) {
     UserID = 7;
     // Every copy is the connection's own: on the file under the table's own name (found before the account
-    // set's table), on a server under the user's; the account set's table keeps its rows whatever the copy
-    // is given, and each copy is made afresh from it.
+    // set's table), on a server under the user's. A copy starts empty whatever the account set's table holds
+    // (rows an older version left there), and that table keeps its rows whatever the copy is given.
     const QString main = MakeUserTable(QStringLiteral("Lines"), false, QString());
     EXPECT_EQ(main, Pg() ? QStringLiteral("Lines007") : QStringLiteral("Lines"));
-    Exec(QStringLiteral("Delete From ") + main);
     EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From ") + main).toInt(), 0);
     const auto stored = [&] {
         RecordsetPtr rs = Second()->OpenRs(QStringLiteral("Select Count(*) From Lines"));
@@ -143,10 +142,10 @@ TEST_P(TableHelperTest, UserWorkTables) {
     };
     EXPECT_EQ(stored(), 3);
     EXPECT_EQ(MakeUserTable(QStringLiteral("Lines"), true, QStringLiteral("1")), QStringLiteral("Lines0071"));
-    EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From Lines0071")).toInt(), 3);
-    Exec(QStringLiteral("Delete From Lines0071 Where ObjID=8"));
+    EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From Lines0071")).toInt(), 0);
+    Exec(QStringLiteral("Insert Into Lines0071 (ID, ObjID) Values (9, 9)"));
     MakeUserTable(QStringLiteral("Lines"), true, QStringLiteral("1")); // made afresh
-    EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From Lines0071")).toInt(), 3);
+    EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From Lines0071")).toInt(), 0);
     UserID = 1234;
     EXPECT_EQ(MakeUserTable(QStringLiteral("Lines"), true, QString()), QStringLiteral("Lines1234"));
     EXPECT_EQ(stored(), 3);
