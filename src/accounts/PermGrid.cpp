@@ -51,6 +51,11 @@ QVariantMap permEntry(const GridModel* grid, int row) {
     return grid->RowData(row).toMap();
 }
 
+// Another module's entry is given or taken by its own row, never by a bulk command of this one.
+bool otherModuleRow(const GridModel* grid, int row) {
+    return permEntry(grid, row).value(QStringLiteral("OtherModule")).toBool();
+}
+
 // Whether the row's function has the column's operation at all: a grey cell takes no tick.
 bool permApplies(const GridModel* grid, int row, int col) {
     const QString applies = permEntry(grid, row).value(QStringLiteral("PermString")).toString();
@@ -65,6 +70,7 @@ void permPut(GridModel* grid, int row, int col, bool on) {
 
 struct PermRoleRow {
     long id = 0;
+    long parentId = 0;
     long msgId = 0;
     QString name;
     QString permString;
@@ -93,6 +99,7 @@ bool permRoles(clsDbAdo& db, const QString& sql, long softId, QList<PermRoleRow>
         }
         PermRoleRow r;
         r.id = id;
+        r.parentId = permNum(rs->Fields(QStringLiteral("ParentID")));
         r.msgId = CLng(Round(Val(code)));
         if (r.msgId == softId + 100000) continue;
         r.name = permText(rs->Fields(QStringLiteral("Name")));
@@ -100,6 +107,14 @@ bool permRoles(clsDbAdo& db, const QString& sql, long softId, QList<PermRoleRow>
         out << r;
     }
     return true;
+}
+
+// The folders whose rows open other modules (the module entries and the wage commands under 其他模块).
+QList<long> otherModuleFolders(clsDbAdo& db) {
+    QList<long> ids;
+    RecordsetPtr rs = db.OpenRsParams(QStringLiteral("Select ID From Sys_Roles Where Name=?"), {QStringLiteral("其他模块")});
+    for (; rs && !rs->Eof(); rs->MoveNext()) ids << permNum(rs->Fields(0));
+    return ids;
 }
 
 bool upsertPerm(clsDbAdo& db, long owner, long roleId, const QString& permString, const OwnerRights& held,
@@ -163,6 +178,7 @@ bool LoadPermRows(GridModel* grid, clsDbAdo& db, long owner, const QString& role
                                   QStringLiteral(") Order By ParentID,OrderNo"),
                               softId, roles, 0);
     const OwnerRights rights(db, owner);
+    const QList<long> entries = otherModuleFolders(db);
     const int idCol = grid->ColIndex(QStringLiteral("ID")), nameCol = grid->ColIndex(QStringLiteral("Name"));
     for (const PermRoleRow& role : roles) {
         const int row = grid->AddItem();
@@ -175,7 +191,8 @@ bool LoadPermRows(GridModel* grid, clsDbAdo& db, long owner, const QString& role
         grid->SetRowData(row, QVariantMap{{QStringLiteral("RoleID"), qlonglong(role.id)},
                                           {QStringLiteral("MsgID"), qlonglong(role.msgId)},
                                           {QStringLiteral("UserID"), qlonglong(owner)},
-                                          {QStringLiteral("PermString"), applies}});
+                                          {QStringLiteral("PermString"), applies},
+                                          {QStringLiteral("OtherModule"), entries.contains(role.parentId)}});
         for (int c = grid->FixedCols(); c < grid->Cols(); ++c) {
             const int pos = permPos(grid, c);
             if (pos <= 0) continue;
@@ -206,7 +223,7 @@ QString PermModulesShown(clsDbAdo& db, const QString& roleIndex) {
 QString PermGridCaption(const QString& modules) {
     if (modules.isEmpty()) return QStringLiteral("功能权限设置");
     return QStringLiteral("功能权限设置：") + modules +
-           QStringLiteral("（全选、全清、反选只改这些功能；其他模块的功能在该模块中设置）");
+           QStringLiteral("（全选、全清、反选只改这些功能，不改其他模块的入口；其他模块的功能在该模块中设置）");
 }
 
 int FirstPermRow(const GridModel* grid) {
@@ -285,8 +302,10 @@ void PermAfterEdit(GridModel* grid, int row, int col, const PermAdminConfirm& co
         grid->SetTextMatrix(row, col, permTick(false));
         return;
     }
-    // A spread clears the administrator rows but never ticks them.
-    const auto reaches = [&](int r) { return !on || r == row || !IsAdminPermRow(grid, r); };
+    // A spread clears the administrator rows but never ticks them, and leaves other modules' entries alone.
+    const auto reaches = [&](int r) {
+        return r == row || (!otherModuleRow(grid, r) && (!on || !IsAdminPermRow(grid, r)));
+    };
     if (row == all)
         for (int r = all + 1; r < grid->Rows(); ++r)
             if (reaches(r)) permPut(grid, r, col, on);
@@ -314,7 +333,8 @@ bool SelectPermCells(GridModel* grid, const QString& word, const PermAdminConfir
     }
     if (w != QLatin1String("selall") && w != QLatin1String("unselall") && w != QLatin1String("unsel"))
         return true;
-    for (int r = grid->FixedRows(); r < grid->Rows(); ++r)
+    for (int r = grid->FixedRows(); r < grid->Rows(); ++r) {
+        if (otherModuleRow(grid, r)) continue;
         for (int c : cols) {
             bool on = w == QLatin1String("selall")     ? true
                       : w == QLatin1String("unselall") ? false
@@ -322,6 +342,7 @@ bool SelectPermCells(GridModel* grid, const QString& word, const PermAdminConfir
             if (on && IsAdminPermRow(grid, r)) on = permTicked(grid->TextMatrix(r, c)) && w != QLatin1String("unsel");
             permPut(grid, r, c, on);
         }
+    }
     return true;
 }
 
