@@ -195,6 +195,7 @@ protected:
         if (host) host->close();
         host.reset();
         ShellSeam::SetDryRun(false);
+        OnlyOperMe = 0;
         BrowserTest::TearDown();
     }
 };
@@ -669,7 +670,7 @@ TEST_P(BrowserCmdTest, ABatchEditOfACardGoesByItsFlowAndTheAuditRight) {
     } cases[] = {
         {"1", "等待办理", "提交", "Admin", "车床已提交审核，不能修改或删除！"},
         {"2", "办理审结", "通过", "Admin", "铣床已提交审核，不能修改或删除！"},
-        {"3", "未提交/未通过", "", "张三", "只有具审核权限能够修改其他人的信息"},
+        {"3", "未提交/未通过", "", "张三", "该单据由[张三]制作，只有具有审核权限能够修改其他人的信息"},
         {"4", "未提交/未通过", "", "Admin", nullptr},
         {"6", "", "", "Admin", nullptr},
     };
@@ -677,6 +678,7 @@ TEST_P(BrowserCmdTest, ABatchEditOfACardGoesByItsFlowAndTheAuditRight) {
         Exec(QStringLiteral("Update EquipMent Set AuthStatus='%1', AuthResult='%2', BillMan='%3' Where ID=%4")
                  .arg(QString::fromUtf8(c.status), QString::fromUtf8(c.result), QString::fromUtf8(c.maker), QString::fromLatin1(c.id)));
     Open();
+    OnlyOperMe = 1; // another user's card is kept from users without the audit right
     b->LoadData(QStringLiteral("1=1"), 0);
     // The list's 修改 and 执行 rights, not its 审核.
     clsPerm p;
