@@ -229,7 +229,7 @@ TEST_P(HotelBill, CheckoutOfASubBillAndOfABillOnAccount) {
     EXPECT_FALSE(d.findChild<QCheckBox*>(QStringLiteral("chkFkType1"))->isEnabled());
     EXPECT_TRUE(Work().JSState.isEmpty());
     EXPECT_EQ(Lines(), 1);
-    EXPECT_NE(Work().BillCode, QStringLiteral("GZ1"));
+    EXPECT_EQ(Work().BillCode, QStringLiteral("GZ1")) << "the on-account settlement is settled under its own number";
     EXPECT_EQ(d.lblFlag->text(), QStringLiteral("结账单号：GZ1"));
 }
 
