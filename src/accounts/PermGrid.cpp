@@ -51,11 +51,6 @@ QVariantMap permEntry(const GridModel* grid, int row) {
     return grid->RowData(row).toMap();
 }
 
-// Another module's entry is given or taken by its own row, never by a bulk command of this one.
-bool otherModuleRow(const GridModel* grid, int row) {
-    return permEntry(grid, row).value(QStringLiteral("OtherModule")).toBool();
-}
-
 // Whether the row's function has the column's operation at all: a grey cell takes no tick.
 bool permApplies(const GridModel* grid, int row, int col) {
     const QString applies = permEntry(grid, row).value(QStringLiteral("PermString")).toString();
@@ -70,7 +65,6 @@ void permPut(GridModel* grid, int row, int col, bool on) {
 
 struct PermRoleRow {
     long id = 0;
-    long parentId = 0;
     long msgId = 0;
     QString name;
     QString permString;
@@ -99,7 +93,6 @@ bool permRoles(clsDbAdo& db, const QString& sql, long softId, QList<PermRoleRow>
         }
         PermRoleRow r;
         r.id = id;
-        r.parentId = permNum(rs->Fields(QStringLiteral("ParentID")));
         r.msgId = CLng(Round(Val(code)));
         if (r.msgId == softId + 100000) continue;
         r.name = permText(rs->Fields(QStringLiteral("Name")));
@@ -107,14 +100,6 @@ bool permRoles(clsDbAdo& db, const QString& sql, long softId, QList<PermRoleRow>
         out << r;
     }
     return true;
-}
-
-// The folders whose rows open other modules (the module entries and the wage commands under 其他模块).
-QList<long> otherModuleFolders(clsDbAdo& db) {
-    QList<long> ids;
-    RecordsetPtr rs = db.OpenRsParams(QStringLiteral("Select ID From Sys_Roles Where Name=?"), {QStringLiteral("其他模块")});
-    for (; rs && !rs->Eof(); rs->MoveNext()) ids << permNum(rs->Fields(0));
-    return ids;
 }
 
 bool upsertPerm(clsDbAdo& db, long owner, long roleId, const QString& permString, const OwnerRights& held,
@@ -178,7 +163,6 @@ bool LoadPermRows(GridModel* grid, clsDbAdo& db, long owner, const QString& role
                                   QStringLiteral(") Order By ParentID,OrderNo"),
                               softId, roles, 0);
     const OwnerRights rights(db, owner);
-    const QList<long> entries = otherModuleFolders(db);
     const int idCol = grid->ColIndex(QStringLiteral("ID")), nameCol = grid->ColIndex(QStringLiteral("Name"));
     for (const PermRoleRow& role : roles) {
         const int row = grid->AddItem();
@@ -191,8 +175,7 @@ bool LoadPermRows(GridModel* grid, clsDbAdo& db, long owner, const QString& role
         grid->SetRowData(row, QVariantMap{{QStringLiteral("RoleID"), qlonglong(role.id)},
                                           {QStringLiteral("MsgID"), qlonglong(role.msgId)},
                                           {QStringLiteral("UserID"), qlonglong(owner)},
-                                          {QStringLiteral("PermString"), applies},
-                                          {QStringLiteral("OtherModule"), entries.contains(role.parentId)}});
+                                          {QStringLiteral("PermString"), applies}});
         for (int c = grid->FixedCols(); c < grid->Cols(); ++c) {
             const int pos = permPos(grid, c);
             if (pos <= 0) continue;
@@ -213,17 +196,26 @@ QString PermModulesShown(clsDbAdo& db, const QString& roleIndex) {
     for (const QString& id : roleIndex.split(u',', Qt::SkipEmptyParts))
         if (const long n = long(Val(id)); n > 0) ids << QString::number(n);
     if (ids.isEmpty()) return QString();
-    RecordsetPtr rs = db.OpenRs(QStringLiteral("Select Name From Sys_Roles Where ParentID=0 And ID In (") + ids.join(u',') +
+    RecordsetPtr rs = db.OpenRs(QStringLiteral("Select ID, Name From Sys_Roles Where ParentID=0 And ID In (") + ids.join(u',') +
                                 QStringLiteral(") Order By OrderNo, ID"));
     QStringList names;
-    for (; rs && !rs->Eof(); rs->MoveNext()) names << permText(rs->Fields(0));
+    for (; rs && !rs->Eof(); rs->MoveNext()) {
+        // The entries of other modules kept under a module (其他模块) are reached with it: they are named.
+        QStringList entries;
+        RecordsetPtr e = db.OpenRsParams(QStringLiteral("Select Name From Sys_Roles Where ParentID In (Select ID From Sys_Roles "
+                                                        "Where ParentID=? And Name=?) Order By OrderNo, ID"),
+                                         {rs->Fields(0), QStringLiteral("其他模块")});
+        for (; e && !e->Eof(); e->MoveNext()) entries << permText(e->Fields(0));
+        names << permText(rs->Fields(1)) +
+                     (entries.isEmpty() ? QString() : QStringLiteral("（含其他模块：") + entries.join(QStringLiteral("、")) + QStringLiteral("）"));
+    }
     return names.join(QStringLiteral("、"));
 }
 
 QString PermGridCaption(const QString& modules) {
     if (modules.isEmpty()) return QStringLiteral("功能权限设置");
     return QStringLiteral("功能权限设置：") + modules +
-           QStringLiteral("（全选、全清、反选只改这些功能，不改其他模块的入口；其他模块的功能在该模块中设置）");
+           QStringLiteral("（全选、全清、反选只改这些功能；其他模块的功能在该模块中设置）");
 }
 
 int FirstPermRow(const GridModel* grid) {
@@ -302,10 +294,8 @@ void PermAfterEdit(GridModel* grid, int row, int col, const PermAdminConfirm& co
         grid->SetTextMatrix(row, col, permTick(false));
         return;
     }
-    // A spread clears the administrator rows but never ticks them, and leaves other modules' entries alone.
-    const auto reaches = [&](int r) {
-        return r == row || (!otherModuleRow(grid, r) && (!on || !IsAdminPermRow(grid, r)));
-    };
+    // A spread clears the administrator rows but never ticks them.
+    const auto reaches = [&](int r) { return !on || r == row || !IsAdminPermRow(grid, r); };
     if (row == all)
         for (int r = all + 1; r < grid->Rows(); ++r)
             if (reaches(r)) permPut(grid, r, col, on);
@@ -333,8 +323,7 @@ bool SelectPermCells(GridModel* grid, const QString& word, const PermAdminConfir
     }
     if (w != QLatin1String("selall") && w != QLatin1String("unselall") && w != QLatin1String("unsel"))
         return true;
-    for (int r = grid->FixedRows(); r < grid->Rows(); ++r) {
-        if (otherModuleRow(grid, r)) continue;
+    for (int r = grid->FixedRows(); r < grid->Rows(); ++r)
         for (int c : cols) {
             bool on = w == QLatin1String("selall")     ? true
                       : w == QLatin1String("unselall") ? false
@@ -342,7 +331,6 @@ bool SelectPermCells(GridModel* grid, const QString& word, const PermAdminConfir
             if (on && IsAdminPermRow(grid, r)) on = permTicked(grid->TextMatrix(r, c)) && w != QLatin1String("unsel");
             permPut(grid, r, c, on);
         }
-    }
     return true;
 }
 

@@ -616,25 +616,28 @@ TEST_P(PermTest, AFoldersTickReachesEveryNodeUnderItAndASaveLeavesNothingUnsaved
     EXPECT_FALSE(dlg.isVisible());
 }
 
-// 全清 reaches the functions of the modules its caption names; the entries of other modules under 其他模块
-// keep what they had.
-TEST_P(PermTest, ClearingAllLeavesOtherModulesEntriesAlone) {
+// 全清 reaches the functions of the modules its caption names, and the caption and its tool tip name every
+// entry of another module it reaches (those under 系统管理 › 其他模块).
+TEST_P(PermTest, ClearingAllNamesEveryModuleItReaches) {
     RoleStrIndex = QStringLiteral("1,4");
     Exec(QStringLiteral("Delete From Sys_Permission Where UserID=2"));
-    for (long role : {1069L, 1070L, 8101L})
-        Exec(QStringLiteral("Insert Into Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) Values (2, %1, "
-                            "'AXXXXXXXXXXXXXX', 0, 2)").arg(role));
-    Exec(QStringLiteral("Insert Into Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) Values (2, 1003, "
+    Exec(QStringLiteral("Insert Into Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) Values (2, 1070, "
                         "'AXXXXXXXXXXXXXX', 0, 2)"));
     dlgPerm dlg;
     dlg.show();
     ASSERT_TRUE(dlg.ClickOwner(2));
-    EXPECT_TRUE(dlg.Label2->text().contains(QStringLiteral("不改其他模块的入口"))) << dlg.Label2->text().toStdString();
-    ClickAt(ToolOf(dlg.tblSel, QStringLiteral("全清")), QPoint(5, 5));
+    QWidget* clear = ToolOf(dlg.tblSel, QStringLiteral("全清"));
+    ASSERT_TRUE(clear);
+    for (const char* entry : {"合同管理", "客户管理", "会员管理", "员工管理", "工资表", "月末处理", "工资帐套"}) {
+        EXPECT_TRUE(dlg.Label2->text().contains(QStringLiteral("其他模块：")) && dlg.Label2->text().contains(QString::fromUtf8(entry)))
+            << entry << ' ' << dlg.Label2->text().toStdString();
+        EXPECT_TRUE(clear->toolTip().contains(QString::fromUtf8(entry))) << entry;
+    }
+    // What it says it reaches, it reaches.
+    ClickAt(clear, QPoint(5, 5));
     MsgBoxSeam::Script({QStringLiteral("OK")});
     ClickAt(ToolOf(dlg.tblSel, QStringLiteral("保存")), QPoint(5, 5));
-    for (long msgId : {1212L, 1213L, 8101L}) EXPECT_EQ(Stored(2, msgId).left(1), QStringLiteral("A")) << msgId;
-    EXPECT_EQ(Stored(2, 1074).left(1), QStringLiteral("X")) << "a function of 系统管理 itself is cleared";
+    EXPECT_EQ(Stored(2, 1213).left(1), QStringLiteral("X"));
     MsgBoxSeam::Script({QStringLiteral("No")});
     dlg.close();
 }
