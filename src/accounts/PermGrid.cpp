@@ -203,7 +203,7 @@ QString PermModulesShown(clsDbAdo& db, const QString& roleIndex) {
         // The entries of other modules kept under a module (其他模块) are reached with it: they are named.
         QStringList entries;
         RecordsetPtr e = db.OpenRsParams(QStringLiteral("Select Name From Sys_Roles Where ParentID In (Select ID From Sys_Roles "
-                                                        "Where ParentID=? And Name=?) Order By OrderNo, ID"),
+                                                        "Where ParentID=? And Name=?) And Code<>'0' Order By OrderNo, ID"),
                                          {rs->Fields(0), QStringLiteral("其他模块")});
         for (; e && !e->Eof(); e->MoveNext()) entries << permText(e->Fields(0));
         names << permText(rs->Fields(1)) +
