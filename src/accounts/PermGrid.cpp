@@ -196,10 +196,19 @@ QString PermModulesShown(clsDbAdo& db, const QString& roleIndex) {
     for (const QString& id : roleIndex.split(u',', Qt::SkipEmptyParts))
         if (const long n = long(Val(id)); n > 0) ids << QString::number(n);
     if (ids.isEmpty()) return QString();
-    RecordsetPtr rs = db.OpenRs(QStringLiteral("Select Name From Sys_Roles Where ParentID=0 And ID In (") + ids.join(u',') +
+    RecordsetPtr rs = db.OpenRs(QStringLiteral("Select ID, Name From Sys_Roles Where ParentID=0 And ID In (") + ids.join(u',') +
                                 QStringLiteral(") Order By OrderNo, ID"));
     QStringList names;
-    for (; rs && !rs->Eof(); rs->MoveNext()) names << permText(rs->Fields(0));
+    for (; rs && !rs->Eof(); rs->MoveNext()) {
+        // The entries of other modules kept under a module (其他模块) are reached with it: they are named.
+        QStringList entries;
+        RecordsetPtr e = db.OpenRsParams(QStringLiteral("Select Name From Sys_Roles Where ParentID In (Select ID From Sys_Roles "
+                                                        "Where ParentID=? And Name=?) And Code<>'0' Order By OrderNo, ID"),
+                                         {rs->Fields(0), QStringLiteral("其他模块")});
+        for (; e && !e->Eof(); e->MoveNext()) entries << permText(e->Fields(0));
+        names << permText(rs->Fields(1)) +
+                     (entries.isEmpty() ? QString() : QStringLiteral("（含其他模块：") + entries.join(QStringLiteral("、")) + QStringLiteral("）"));
+    }
     return names.join(QStringLiteral("、"));
 }
 

@@ -29,8 +29,9 @@ long PermOwnerOf(long nodeId, bool permGroupMode, long* isTemp = nullptr, QStrin
 // grey. Then the "全选列" row at row 1. False when the functions cannot be read (logged).
 bool LoadPermRows(GridModel* grid, clsDbAdo& db, long owner, const QString& roleIndex, long softId);
 
-// The names of the modules whose functions the grid shows ("系统管理、资产管理"), and the caption above the
-// grid that names them: the bulk ticks reach these functions only.
+// The names of the modules whose functions the grid shows ("系统管理、资产管理"), each with the entries of other
+// modules kept under it (其他模块), and the caption above the grid that names them: the bulk ticks reach these
+// functions only.
 QString PermModulesShown(clsDbAdo& db, const QString& roleIndex);
 QString PermGridCaption(const QString& modules);
 

@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <functional>
 
 #include "accounts/AccountSets.h"
 #include "accounts/PermGrid.h"
@@ -425,8 +426,14 @@ void dlgPerm::treeRole_Expand(QTreeWidgetItem* node) {
 void dlgPerm::setTicks(TreeView* tree, QTreeWidgetItem* node) {
     ticking_ = true;
     const bool on = tree->Checked(node);
-    for (int i = 0; i < node->childCount(); ++i)
-        tree->SetChecked(node->child(i), on);
+    // A folder's tick reaches every node under it, not its children alone.
+    std::function<void(QTreeWidgetItem*)> down = [&](QTreeWidgetItem* parent) {
+        for (int i = 0; i < parent->childCount(); ++i) {
+            tree->SetChecked(parent->child(i), on);
+            down(parent->child(i));
+        }
+    };
+    down(node);
     if (tree == treeRpt && on)
         for (QTreeWidgetItem* p = node->parent(); p; p = p->parent())
             tree->SetChecked(p, true);

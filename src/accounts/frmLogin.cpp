@@ -14,7 +14,6 @@
 #include "services/mdlUsers.h"
 #include "app/AppGlobals.h"
 #include "services/SysLog.h"
-#include "app/LoginLog.h"
 #include "input/mdlControl.h"
 #include "util/App.h"
 #include "platform/ui/DialogParts.h"
@@ -187,7 +186,8 @@ void frmLogin::cmdOK_Click() {
     mlngLoginID = QString::number(check.userId);
     mblnEmptyPwd = check.emptyPwd;
     Modal = 1;
-    UpdateLogResult(user, 1);
+    // The login's own row is written active (the column's default) once the account set opens; marking the
+    // run's rows here would bring the user's earlier, ended logins of this run back online.
 
     SaveRegSetting(SettingName(QStringLiteral("UserName")), typed);
     SaveRegSetting(SettingName(QStringLiteral("IsSave")), chkIsSave->isChecked() ? 1 : 0);

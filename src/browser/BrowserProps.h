@@ -13,3 +13,6 @@ QString PropGridSql(const clsProp& prop, long objId, const QString& code, const 
 QString PropChildSql(const clsProp& prop, const GridModel* grid, int row);
 // A file page's rows for record objId; the file-list mode (2) reads two columns more.
 QString PropPicSql(const clsProp& prop, long objId, long imgBrowMode, long fileGridType);
+// A batch import into the list or one of its tabs asks the list's 执行 right (msgId): true when refused,
+// after the message naming the window (caption).
+bool ImportRightRefused(long msgId, const QString& caption);

@@ -57,6 +57,7 @@
 #include "vouchers/dlgOrder.h"
 #include "platform/ui/NotBuilt.h"
 #include "shell/ReportWindow.h"
+#include "browser/BrowserProps.h"
 #include "shell/frmMain.h"
 #include "trees/mdlIndex.h"
 #include "util/Clock.h"
@@ -70,6 +71,16 @@ namespace {
 QString cmdUserText(const QString& middle) {
     return QStringLiteral("用户") + UserName + middle + QStringLiteral("\n\n") + RightsRoadText();
 }
+
+} // namespace
+
+bool ImportRightRefused(long msgId, const QString& caption) {
+    if (!IsOperDenied(msgId, 6)) return false;
+    MsgBox(cmdUserText(QStringLiteral("需要有") + caption + QStringLiteral("操作【执行】权限,才能批量导入数据！")), vbExclamation);
+    return true;
+}
+
+namespace {
 
 // A card goes by the card's flow, rights, rules and change road, as its window saves it, a record by its
 // window's edit rule. told gathers what the user is to know of the rows changed.
@@ -350,12 +361,7 @@ void Browser::WinCmdMsg(long iMsgID, const QVariant&, const QVariant&) {
             return;
         case 1076:
             if (mlngMsgID == 0) mlngMsgID = 1133;
-            if (IsOperDenied(mlngMsgID, 6)) {
-                MsgBox(cmdUserText(QStringLiteral("需要有") + host_->windowTitle() +
-                                   QStringLiteral("操作【执行】权限,才能批量导入数据！")),
-                       vbExclamation);
-                return;
-            }
+            if (ImportRightRefused(mlngMsgID, host_->windowTitle())) return;
             ProcImport(host_, mCurGroupIndex, mlngGridType, mstrTableGroup, mstrTableName, g, host_->windowTitle());
             return;
         case 1077:

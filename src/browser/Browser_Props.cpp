@@ -880,6 +880,7 @@ void Browser::tbrPropEx_ButtonClick(QAction* button) {
             // kind of its own (基本信息) adds the list's records.
             if (!tab) return;
             const long msgId = GetPropMsgID(*tab);
+            if (ImportRightRefused(mlngMsgID != 0 ? mlngMsgID : 1133, host_->windowTitle())) return;
             if (CheckWritePerm(msgId != 0 ? msgId : mlngMsgID != 0 ? mlngMsgID : 1133, 2)) return;
             GridModel* g = grdPage->grid();
             const int idCol = g->ColIndex(QStringLiteral("ID"));

@@ -119,7 +119,8 @@ void dlgInputEx::tbrTop_ButtonMenuClick(const QString& entry) {
             // An imported style replaces every user's layout of this record kind: the administrator's command.
             if (!CheckAdminPerm()) GridDispImpExp(1, mGrid, mlngGridType, 0, mlngGridType);
         } else if (key == QLatin1String("styleexp")) {
-            GridDispImpExp(-1, mGrid, mlngGridType, 0, mlngGridType);
+            // A style written to a file is an export: it asks the print right as every export does.
+            if (!CheckOutputPerm(mlngMsgID)) GridDispImpExp(-1, mGrid, mlngGridType, 0, mlngGridType);
         } else if (key == QLatin1String("setfieldpermgrade")) {
             fieldListDenied();
         } else {

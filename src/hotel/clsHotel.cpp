@@ -79,10 +79,12 @@ double clsHotel::SSMoney() {
     else if (JSState == QStringLiteral("挂账")) {
         if (mbTYJ == 1) due = TotalPrice - QDMoney - DJQMoney - GZMoney;
         else due = TotalPrice - YJMoney - QDMoney - DJQMoney - GZMoney;
-    } else due = TotalPrice - YJMoney - QDMoney - DJQMoney;
+    } else due = TotalPrice - YJMoney - QDMoney - DJQMoney - mPaidBefore;
     mSSMoney = due;
     return Round(due, 2);
 }
+
+double clsHotel::SettledMoney() { return Round(SSMoney() + mPaidBefore, 2); }
 
 double clsHotel::GetZLMoney() { return Round(BKZFMoney - SSMoney(), 2); }
 
@@ -167,6 +169,7 @@ std::shared_ptr<clsHotel> clsHotel::Clone() const {
     c->FJCount = fresh.FJCount;
     c->IsKTV = fresh.IsKTV;
     c->GZMoney = fresh.GZMoney;
+    c->mPaidBefore = fresh.mPaidBefore;
     c->mYHMoney = YHMoney();
     return c;
 }

@@ -113,13 +113,18 @@ public:
     QString Custom4;
     QString Custom5;
     double GZMoney = 0;
+    // What a settlement put on account had collected already when it is settled again (no column, not
+    // among Fields): what is due then is only what was left unpaid, and the row still keeps the whole.
+    double mPaidBefore = 0;
 
     // The discount: |TotalSumHK - TotalPrice| to 2 decimals. The let keeps v and sets TotalPrice.
     double YHMoney() const;
     void SetYHMoney(double v);
     // The amount due by JSState, to 2 decimals (halves to even), never limited to zero; keeps the
-    // unrounded amount in mSSMoney.
+    // unrounded amount in mSSMoney. Less mPaidBefore: what was collected already is not asked again.
     double SSMoney();
+    // What the settlement collects in all: SSMoney and what it had collected before.
+    double SettledMoney();
     // BKZFMoney - SSMoney, to 2 decimals; negative when the guest paid less than is due.
     double GetZLMoney();
     // Whether the bill's state leaves nothing due whatever its amounts (withdrawn, free, on account

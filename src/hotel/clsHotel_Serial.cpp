@@ -90,7 +90,7 @@ const QHash<QString, ColumnRule>& rules() {
         {"djqmoney", R(&clsHotel::DJQMoney)},
         {"qdmoney", R(&clsHotel::QDMoney)},
         {"bkzfmoney", R(&clsHotel::BKZFMoney, true, false)},
-        {"ssmoney", R(&clsHotel::mSSMoney, false, true)},  // saved: the rounded amount due
+        {"ssmoney", R(&clsHotel::mSSMoney, false, true)},  // saved: the rounded amount settled
         {"yhmoney", R(&clsHotel::mYHMoney, false, true)},  // saved: the discount
         {"zlmoney", R(&clsHotel::ZLMoney, false, false)},
         {"agio", R(&clsHotel::Agio)},
@@ -189,7 +189,7 @@ void clsHotel::Serial(bool bLoad, Recordset* rs) {
             } else if (col == QLatin1String("ydlkdate")) {
                 if (YDLKDate.isEmpty()) YDLKDate = Hotel::DateTimeText(Now().addDays(YZDays));
             }
-            if (col == QLatin1String("ssmoney")) v = SSMoney();
+            if (col == QLatin1String("ssmoney")) v = SettledMoney();
             else if (col == QLatin1String("yhmoney")) v = YHMoney();
             else if (r.kind == Kind::Text) v = this->*r.text;
             else if (r.kind == Kind::Whole) v = qint32(this->*r.whole);

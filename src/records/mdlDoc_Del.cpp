@@ -137,7 +137,7 @@ bool IsCanEditObject(long lMsgID, long lngID, const QString& strTable) {
              QStringLiteral("或请下阶段审核不通过退回，修改后重新提交！"));
         return false;
     }
-    if (OnlyOperMe == 1 && !maker.isEmpty() && maker != UserName) {
+    if (IsOthersRecordDenied(DelMsgID(lMsgID), maker)) {
         Warn(QStringLiteral("该单据由[") + maker +
              QStringLiteral("]制作，只有具有审核权限能够修改其他人的信息，无审核权限只能修改自己的信息！"));
         return false;
@@ -145,9 +145,13 @@ bool IsCanEditObject(long lMsgID, long lngID, const QString& strTable) {
     return true;
 }
 
+bool IsOthersRecordDenied(long lMsgID, const QString& maker) {
+    return OnlyOperMe == 1 && !maker.isEmpty() && maker != UserName && IsOperDenied(lMsgID, 5);
+}
+
 bool IsRecordChangeAllowed(long lMsgID, long lngID, const QString& strTable, bool underFlow, const QString& maker) {
     if (underFlow && !IsCanEditObject(lMsgID, lngID, strTable)) return false;
-    if (!maker.isEmpty() && maker != UserName && IsOperDenied(lMsgID, 5)) {
+    if (IsOthersRecordDenied(lMsgID, maker)) {
         Warn(QStringLiteral("只有具审核权限能够修改其他人的信息，无审核权限只能修改自己的信息！ "));
         return false;
     }

@@ -451,7 +451,8 @@ void frmReport::ExecCommand(long id) {
             if (CheckOperPerm(kRptMsgLayout, 1) || CheckOperPerm(kRptMsgLayout, 3)) return;
             GridDispImpExp(1, g, type, 0, 0);
             return;
-        case 12:
+        case 12: // a style written to a file is an export
+            if (CheckOutputPerm(kRptMsgLayout)) return;
             GridDispImpExp(-1, g, type, 0, 0);
             return;
         case 13:

@@ -131,11 +131,27 @@ bool hotelSettlements(clsDbAdo& db, QStringList& lines) {
         const QString settlement = rs->FieldText(1).trimmed();
         billsOf[(settlement.isEmpty() ? bill : settlement).toLower()] += Val(CStr(rs->Fields(3)));
     }
-    rs = db.OpenRs(QStringLiteral("Select BillCode, TotalPrice From Hotel_SFB Order By ID"));
+    // A settlement no bill points to: its stay, when a bill still holds it, has two settlements.
+    QHash<QString, QString> stayOf;
+    rs = db.OpenRsParams(QStringLiteral("Select S.BillCode, B.BillCode, B.RelBillCode From Hotel_SFB S Inner Join Hotel_BKKD B On B.Code=S.Code "
+                                        "And B.BeginDate=S.BeginDate Where Coalesce(S.OrderCaption,'')<>? Order By B.ID"),
+                         expense);
+    if (!rs) return false;
+    for (; !rs->Eof(); rs->MoveNext())
+        if (!rs->FieldText(2).trimmed().isEmpty() && rs->FieldText(2).compare(rs->FieldText(0), Qt::CaseInsensitive) != 0)
+            stayOf.insert(rs->FieldText(0).toLower(), rs->FieldText(1) + u'\t' + rs->FieldText(2));
+    rs = db.OpenRsParams(QStringLiteral("Select BillCode, TotalPrice From Hotel_SFB Where Coalesce(OrderCaption,'')<>? Order By ID"), expense);
     if (!rs) return false;
     for (; !rs->Eof(); rs->MoveNext()) {
         const auto it = billsOf.constFind(rs->FieldText(0).toLower());
-        if (it == billsOf.cend()) continue;
+        if (it == billsOf.cend()) {
+            const auto bill = stayOf.constFind(rs->FieldText(0).toLower());
+            if (bill != stayOf.cend())
+                lines << QStringLiteral("bill settled twice\t") + *bill + u'\t' + rs->FieldText(0);
+            else
+                lines << QStringLiteral("settlement without bill\t") + rs->FieldText(0) + QStringLiteral("\t") + num(Val(CStr(rs->Fields(1))));
+            continue;
+        }
         const double stored = Val(CStr(rs->Fields(1)));
         const double made = Round(*it, int(MoneyLen));
         if (std::fabs(stored - made) > halfCent())

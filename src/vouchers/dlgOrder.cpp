@@ -15,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QTextDocument>
 #include <QPushButton>
+#include <QStyle>
 #include <QRadioButton>
 #include <QSplitter>
 #include <QTimer>
@@ -366,8 +367,12 @@ void dlgOrder::buildControls() {
         auto* ok = new QPushButton(QStringLiteral("确定"), frameQD);
         ok->setObjectName(QStringLiteral("cmdOK"));
         qd->addWidget(ok);
+        // The panel's close button: the style's close picture, and a word where the style draws none.
         auto* ex = new QPushButton(frameQD);
         ex->setObjectName(QStringLiteral("cmdExit"));
+        ex->setIcon(ex->style()->standardIcon(QStyle::SP_DialogCloseButton));
+        if (ex->icon().isNull()) ex->setText(QStringLiteral("关闭"));
+        ex->setToolTip(QStringLiteral("关闭"));
         qd->addWidget(ex);
     }
     frameQD->hide();

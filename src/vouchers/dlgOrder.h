@@ -292,6 +292,10 @@ public:
     QString hotelNewCode(const QString& table);
     // The settlement holding the given bill when the command would change it (empty otherwise).
     QString hotelSettledBy() const;
+    // Checkout of a stored settlement (settled, or on account): it keeps its number and its bills.
+    bool hotelSettlesAgain() const;
+    // What a stored settlement collected (its SSMoney).
+    double hotelSettledBefore(const QString& settlement) const;
     bool hotelSave();
     void hotelOK();
     int mlngRoomDelAnswer = 0; // the room change's answer to deleting the old unit's fee lines

@@ -180,7 +180,10 @@ void dlgOrder::tbrTop_ButtonMenuClick(int, const QString& key) {
         else if (k == QLatin1String("styleimp")) {
             // An imported style changes every user's layout of the window: the administrator's commands.
             if (!CheckAdminPerm()) GridDispImpExp(1, grdPage->grid(), mlngGridTypeC, mlngID, 0);
-        } else if (k == QLatin1String("styleexp")) GridDispImpExp(-1, grdPage->grid(), mlngGridTypeC, mlngID, 0);
+        } else if (k == QLatin1String("styleexp")) {
+            // A style written to a file is an export: it asks the print right as every export does.
+            if (!CheckOutputPerm(mlngMsgID)) GridDispImpExp(-1, grdPage->grid(), mlngGridTypeC, mlngID, 0);
+        }
         else if (k == QLatin1String("finishwork")) ProcFinish(1);
         else if (k == QLatin1String("unfinishwork")) ProcFinish(0);
     } catch (const VbError& e) {

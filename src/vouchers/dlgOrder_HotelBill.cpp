@@ -6,7 +6,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QClipboard>
 #include <QFrame>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -127,6 +130,33 @@ void dlgOrder::Timer1_Timer() {
     lblDate->setText(QStringLiteral("时间:\r") + Now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
 }
 
+namespace {
+
+// Every character that reaches the on-account box, typed or pasted, passes its key rule first.
+class GZKeyFilter : public QObject {
+public:
+    explicit GZKeyFilter(dlgOrder* w) : QObject(w), w_(w) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress || watched != w_->txtGZMoney) return QObject::eventFilter(watched, event);
+        auto* e = static_cast<QKeyEvent*>(event);
+        QString text = e->text();
+        if (e->matches(QKeySequence::Paste)) text = QGuiApplication::clipboard()->text();
+        else if (text.isEmpty() || text.at(0) < QChar(u' ') || e->key() == Qt::Key_Backspace || e->key() == Qt::Key_Delete)
+            return QObject::eventFilter(watched, event);
+        for (const QChar ch : text) {
+            int key = ch.unicode();
+            w_->txtGZMoney_KeyPress(key);
+            if (key != 0) w_->txtGZMoney->insert(QString(QChar(key)));
+        }
+        return true;
+    }
+
+private:
+    dlgOrder* w_;
+};
+
+} // namespace
+
 void dlgOrder::InitHotelUI() {
     if (!mcHotel) return;
     clsHotel& h = *mcHotel;
@@ -140,7 +170,10 @@ void dlgOrder::InitHotelUI() {
         // The line part may have found the box already: the connections are made once all the same.
         mbHotelUiConnected = true;
         txtGZMoney = findChild<QLineEdit*>(QStringLiteral("txtGZMoney"));
-        if (txtGZMoney) connect(txtGZMoney, &QLineEdit::textChanged, this, [this] { txtGZMoney_Change(); });
+        if (txtGZMoney) {
+            connect(txtGZMoney, &QLineEdit::textChanged, this, [this] { txtGZMoney_Change(); });
+            txtGZMoney->installEventFilter(new GZKeyFilter(this));
+        }
         connect(treeNavigate, &TreeView::Expand, this, [this](QTreeWidgetItem* n) { treeNavigate_Expand(n); });
         connect(treeNavigate, &TreeView::NodeClick, this, [this](QTreeWidgetItem* n) { treeNavigate_NodeClick(n); });
         connect(treeNavigate, &TreeView::DblClick, this, [this](QTreeWidgetItem*) { treeNavigate_DblClick(); });
@@ -408,6 +441,8 @@ bool dlgOrder::LoadOrderEx() {
                 lblFlag->setText(QStringLiteral("结账单号：") + h.BillCode);
                 LoadGridBySQL(grdLeft->grid(), db,
                               QStringLiteral("Select * From Hotel_BKKD Where RelBillCode=") + SqlQuote(h.BillCode), true);
+                // Settling what was put on account asks only for what was left unpaid.
+                if (h.JSState == QStringLiteral("挂账")) h.mPaidBefore = hotelSettledBefore(h.BillCode);
                 h.JSState.clear();
             }
             GridModel* page = grdPage->grid();
@@ -423,7 +458,7 @@ bool dlgOrder::LoadOrderEx() {
                     if (total->txtBox) total->txtBox->setReadOnly(false);
                     total->SetEnabled(true);
                 }
-            } else if (settled.isEmpty()) {
+            } else if (settled.isEmpty() && !hotelSettlesAgain()) {
                 h.ID = GetMaxID(db, mstrTable);
                 newBillCode(mstrTable);
             }

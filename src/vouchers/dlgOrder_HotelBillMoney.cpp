@@ -158,9 +158,21 @@ void dlgOrder::HotelAddYJEx(const QString& strBillCode, const QString& settling)
     }
 }
 
+namespace {
+
+// The member a card field names: by its card number, else by its member code (what the field shows once
+// the card was taken into the bill).
+RecordsetPtr memberOfCard(clsDbAdo* db, const QString& card) {
+    if (!db) return nullptr;
+    RecordsetPtr rs = db->OpenRsParams(QStringLiteral("Select * From Member Where CardNo=?"), {card});
+    if (rs && rs->Eof()) rs = db->OpenRsParams(QStringLiteral("Select * From Member Where Code=?"), {card});
+    return rs;
+}
+
+} // namespace
+
 bool dlgOrder::UpdateByCustomerCode(const QString& sCusCode) {
-    clsDbAdo* db = gDbData.get();
-    RecordsetPtr rs = db ? db->OpenRsParams(QStringLiteral("Select * From Member Where Code=?"), {sCusCode}) : nullptr;
+    RecordsetPtr rs = memberOfCard(gDbData.get(), sCusCode);
     if (!rs) return false;
     if (rs->Eof()) {
         MsgBox(QStringLiteral("编号") + sCusCode + QStringLiteral("不存在，请重新输入!"), vbExclamation);
@@ -214,7 +226,7 @@ bool dlgOrder::IsCanJZ() {
         return false;
     }
     clsDbAdo* db = gDbData.get();
-    RecordsetPtr rs = db ? db->OpenRsParams(QStringLiteral("Select * From Member Where Code=?"), {card}) : nullptr;
+    RecordsetPtr rs = memberOfCard(db, card);
     if (!rs) return false;
     if (rs->Eof()) {
         MsgBox(QStringLiteral("编号") + card + QStringLiteral("不存在，请重新输入!"), vbExclamation);

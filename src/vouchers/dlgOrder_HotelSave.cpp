@@ -135,6 +135,18 @@ bool hsSamePrice(double now, double billed) { return billed == 0 || std::abs(now
 
 } // namespace
 
+bool dlgOrder::hotelSettlesAgain() const {
+    if (mlngMsgID != 1166 || !mcHotelSrc) return false;
+    return mlngFlagF == 3 || mcHotelSrc->JSState == QStringLiteral("已结账") || mcHotelSrc->JSState == QStringLiteral("挂账");
+}
+
+double dlgOrder::hotelSettledBefore(const QString& settlement) const {
+    clsDbAdo* db = HotelDb::OpenDb();
+    RecordsetPtr rs = db ? db->OpenRsParams(QStringLiteral("Select SSMoney From ") + mstrTable + QStringLiteral(" Where BillCode=?"), {settlement})
+                         : RecordsetPtr();
+    return rs && !rs->Eof() ? Val(CStr(rs->Fields(0))) : 0.0;
+}
+
 // A command that changes an existing bill only shows a settled one. Settling again is the checkout of
 // the settlement itself (a settled or on-account one), which is not refused here.
 namespace {
@@ -554,8 +566,9 @@ void dlgOrder::savePropExWrites(clsDbAdo* db) {
         must(SaveXFMX(g, &h), "SaveXFMX");
         break;
     case 1166: {
-        // A settled settlement settled again keeps its number, date and units (its stored FlagF need not say so).
-        const bool resettle = mlngFlagF == 3 || src.JSState == QStringLiteral("已结账");
+        // A settlement settled again keeps its number, date, units and bills' departures: what was put on
+        // account is paid into it, never into a second settlement of the same bills.
+        const bool resettle = hotelSettlesAgain();
         if (!resettle && !mbSaved && hsCodeTaken(db, master, h.BillCode)) h.BillCode = hotelNewCode(master);
         HotelDb::Exec(db, QStringLiteral("Delete From ") + master + QStringLiteral(" Where BillCode=?"), {h.BillCode});
         h.ID = GetMaxID(db, master);
@@ -578,7 +591,8 @@ void dlgOrder::savePropExWrites(clsDbAdo* db) {
         hsAddRow(db, master, h);
         // The record's columns never carry the payment; the settlement keeps it so that its bill prints
         // again with what the guest paid and got back.
-        HotelDb::Exec(db, QStringLiteral("Update ") + master + QStringLiteral(" Set BKZFMoney=? Where BillCode=?"), {h.BKZFMoney, h.BillCode});
+        HotelDb::Exec(db, QStringLiteral("Update ") + master + QStringLiteral(" Set BKZFMoney=? Where BillCode=?"),
+                      {h.BKZFMoney + (onAccount ? src.BKZFMoney : 0.0), h.BillCode});
         QString parm8 = GetParmValue(QStringLiteral("JFParm8"), QString());
         long freeState = Val(parm8) > 0 ? 3 : 0;
         if (mstrRoomTable.compare(QStringLiteral("YL_SP"), Qt::CaseInsensitive) == 0) freeState = 0;
@@ -593,7 +607,8 @@ void dlgOrder::savePropExWrites(clsDbAdo* db) {
                 HotelDb::Exec(db, QStringLiteral("Update ") + room() + QStringLiteral(" Set ParentID=0,ParentCode='',BillCode='',State=? Where Code=?"),
                               {qlonglong(freeState), unit});
             HotelDb::Exec(db,
-                          QStringLiteral("Update Hotel_BKKD Set RZState='已经离店',CustomerCode=?,Customer=?,RelBillCode=?,EndDate=? Where BillCode=?"),
+                          QStringLiteral("Update Hotel_BKKD Set RZState='已经离店',CustomerCode=?,Customer=?,RelBillCode=?,EndDate=") +
+                              (resettle ? QStringLiteral("Coalesce(EndDate,?)") : QStringLiteral("?")) + QStringLiteral(" Where BillCode=?"),
                           {h.CustomerCode, h.Customer, h.BillCode, now, bill});
             if (h.JSState == QStringLiteral("退单")) {
                 // A withdrawn bill's goods go back to their stores.

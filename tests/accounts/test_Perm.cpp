@@ -5,6 +5,9 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
+#include <QStyleOptionViewItem>
+#include <QTest>
+#include <QToolBar>
 
 #include "accounts/AdminFixture.h"
 #include "accounts/PermGrid.h"
@@ -538,6 +541,105 @@ TEST_P(PermTest, GroupRightsModeTicksAndStoresTheGroups) {
         QStringLiteral("|1|3|"));
     dlg.Form_Unload();
     EXPECT_EQ(dlg.mlngGroupSet, 0);
+}
+
+// ---- ticks and buttons by the user's own clicks ----
+
+// A left click where the user's mouse would give it.
+void ClickAt(QWidget* w, QPoint at) { QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, at); }
+
+// The tool button of a toolbar's command, by its caption.
+QWidget* ToolOf(QToolBar* bar, const QString& caption) {
+    for (QAction* a : bar->actions())
+        if (a->text() == caption && a->isVisible()) return bar->widgetForAction(a);
+    return nullptr;
+}
+
+// Where a node's tick box is drawn, and where its text.
+QPoint TickOf(QTreeWidget* tree, QTreeWidgetItem* node) {
+    tree->scrollToItem(node);
+    QStyleOptionViewItem opt;
+    opt.initFrom(tree->viewport());
+    opt.rect = tree->visualItemRect(node);
+    opt.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+    opt.text = node->text(0);
+    return tree->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, tree).center();
+}
+QPoint TextOf(QTreeWidget* tree, QTreeWidgetItem* node) {
+    tree->scrollToItem(node);
+    const QRect r = tree->visualItemRect(node);
+    return QPoint(r.left() + r.width() * 2 / 3, r.center().y());
+}
+
+QList<QTreeWidgetItem*> Under(QTreeWidgetItem* node) {
+    QList<QTreeWidgetItem*> out;
+    for (int i = 0; i < node->childCount(); ++i) out << node->child(i) << Under(node->child(i));
+    return out;
+}
+
+// A folder's tick reaches every node under it, grandchildren too, and the save stores them all; choosing
+// another node afterwards changes nothing, so 退出 right after the save asks nothing.
+TEST_P(PermTest, AFoldersTickReachesEveryNodeUnderItAndASaveLeavesNothingUnsaved) {
+    RptStrIndex = QStringLiteral("5,38");
+    dlgPerm dlg;
+    dlg.show();
+    ASSERT_TRUE(dlg.ClickOwner(2));
+    TreeView* tree = dlg.treeRpt;
+    TreeView::Node* plans = tree->NodeByKey(QStringLiteral("38K"));
+    ASSERT_TRUE(plans);
+    const QList<QTreeWidgetItem*> under = Under(plans);
+    QList<long> ids;
+    for (QTreeWidgetItem* n : under) ids << GetNodeID(n);
+    for (long id : {6041L, 6045L, 6051L, 6055L}) EXPECT_TRUE(ids.contains(id)) << id;
+    ASSERT_FALSE(tree->Checked(plans));
+    ClickAt(tree->viewport(), TickOf(tree, plans));
+    ASSERT_TRUE(tree->Checked(plans)) << "the click missed the tick box";
+    for (QTreeWidgetItem* n : under) EXPECT_TRUE(tree->Checked(n)) << n->text(0).toStdString();
+
+    MsgBoxSeam::Script({QStringLiteral("OK")});
+    ClickAt(ToolOf(dlg.tblSel, QStringLiteral("保存")), QPoint(5, 5));
+    const QString stored = CStr(Scalar(QStringLiteral("Select PermString From Sys_Permission Where UserID=2 And RoleID=") +
+                                       QString::number(SoftID + 100000)));
+    for (long id : ids) EXPECT_TRUE(stored.contains(u'|' + QString::number(id) + u'|')) << id;
+
+    // Another node chosen by its text: its tick, and those under it, stay as they are.
+    TreeView::Node* other = tree->topLevelItem(0) == plans ? tree->topLevelItem(1) : tree->topLevelItem(0);
+    ASSERT_TRUE(other);
+    const bool otherTicked = tree->Checked(other);
+    ClickAt(tree->viewport(), TextOf(tree, under.first()));
+    ClickAt(tree->viewport(), TextOf(tree, other));
+    EXPECT_EQ(tree->Checked(other), otherTicked);
+    for (QTreeWidgetItem* n : under) EXPECT_TRUE(tree->Checked(n)) << n->text(0).toStdString();
+    MsgBoxSeam::ClearLog();
+    ClickAt(ToolOf(dlg.tblSel, QStringLiteral("退出")), QPoint(5, 5));
+    EXPECT_TRUE(MsgBoxSeam::Log().isEmpty()) << MsgBoxSeam::Log().first().text.toStdString();
+    EXPECT_FALSE(dlg.isVisible());
+}
+
+// 全清 reaches the functions of the modules its caption names, and the caption and its tool tip name every
+// entry of another module it reaches (those under 系统管理 › 其他模块).
+TEST_P(PermTest, ClearingAllNamesEveryModuleItReaches) {
+    RoleStrIndex = QStringLiteral("1,4");
+    Exec(QStringLiteral("Delete From Sys_Permission Where UserID=2"));
+    Exec(QStringLiteral("Insert Into Sys_Permission (UserID, RoleID, PermString, IsRpt, PermID) Values (2, 1070, "
+                        "'AXXXXXXXXXXXXXX', 0, 2)"));
+    dlgPerm dlg;
+    dlg.show();
+    ASSERT_TRUE(dlg.ClickOwner(2));
+    QWidget* clear = ToolOf(dlg.tblSel, QStringLiteral("全清"));
+    ASSERT_TRUE(clear);
+    for (const char* entry : {"合同管理", "客户管理", "会员管理", "员工管理", "工资表", "月末处理", "工资帐套"}) {
+        EXPECT_TRUE(dlg.Label2->text().contains(QStringLiteral("其他模块：")) && dlg.Label2->text().contains(QString::fromUtf8(entry)))
+            << entry << ' ' << dlg.Label2->text().toStdString();
+        EXPECT_TRUE(clear->toolTip().contains(QString::fromUtf8(entry))) << entry;
+    }
+    // What it says it reaches, it reaches.
+    ClickAt(clear, QPoint(5, 5));
+    MsgBoxSeam::Script({QStringLiteral("OK")});
+    ClickAt(ToolOf(dlg.tblSel, QStringLiteral("保存")), QPoint(5, 5));
+    EXPECT_EQ(Stored(2, 1213).left(1), QStringLiteral("X"));
+    MsgBoxSeam::Script({QStringLiteral("No")});
+    dlg.close();
 }
 
 } // namespace

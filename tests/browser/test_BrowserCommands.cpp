@@ -203,6 +203,7 @@ protected:
         if (host) host->close();
         host.reset();
         ShellSeam::SetDryRun(false);
+        OnlyOperMe = 0;
         BrowserTest::TearDown();
     }
 };
@@ -698,7 +699,7 @@ TEST_P(BrowserCmdTest, ABatchEditOfACardGoesByItsFlowAndTheAuditRight) {
         {"2", "办理审结", "通过", "Admin", "铣床已提交审核，不能修改或删除！"},
         // Concluded as an import concludes it: no decision, no maker.
         {"5", "办理审结", "", "", "已提交审核，不能修改或删除！"},
-        {"3", "未提交/未通过", "", "张三", "只有具审核权限能够修改其他人的信息"},
+        {"3", "未提交/未通过", "", "张三", "该单据由[张三]制作，只有具有审核权限能够修改其他人的信息"},
         {"4", "未提交/未通过", "", "Admin", nullptr},
         {"6", "", "", "Admin", nullptr},
     };
@@ -706,6 +707,7 @@ TEST_P(BrowserCmdTest, ABatchEditOfACardGoesByItsFlowAndTheAuditRight) {
         Exec(QStringLiteral("Update EquipMent Set AuthStatus='%1', AuthResult='%2', BillMan='%3' Where ID=%4")
                  .arg(QString::fromUtf8(c.status), QString::fromUtf8(c.result), QString::fromUtf8(c.maker), QString::fromLatin1(c.id)));
     Open();
+    OnlyOperMe = 1; // another user's card is kept from users without the audit right
     b->LoadData(QStringLiteral("1=1"), 0);
     // The list's 修改 and 执行 rights, not its 审核.
     clsPerm p;

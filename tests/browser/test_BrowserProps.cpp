@@ -866,6 +866,24 @@ TEST_P(BrowserPropsTest, TabImportOpensTheWindowAfterTheTabsAddRight) {
     b->tbrPropEx_ButtonClick(Browser::Button(b->tbrPropEx, QStringLiteral("Import")));
     EXPECT_EQ(OpenImpDataWindow(), nullptr);
     EXPECT_EQ(MsgBoxSeam::Log().size(), 1);
+
+    // The tab's add right is not enough: an import is a batch of the list's, asking its 执行 as the list's
+    // own 导入 does.
+    Exec(QStringLiteral("Update Sys_Permission Set PermString='AAXXXXXXXXXXXXX' Where UserID=5 And RoleID=5201"));
+    Exec(QStringLiteral("Insert Into Sys_Permission (UserID, RoleID, PermString) Values (5, 1081, 'AAAAXXXXXXXXXXX')"));
+    LoginAs(QStringLiteral("张三"), 5);
+    MsgBoxSeam::ClearLog();
+    Browser::Button(b->tbrPropEx, QStringLiteral("Import"))->trigger();
+    EXPECT_EQ(OpenImpDataWindow(), nullptr);
+    ASSERT_EQ(MsgBoxSeam::Log().size(), 1);
+    EXPECT_TRUE(MsgBoxSeam::Log().first().text.contains(QStringLiteral("操作【执行】权限,才能批量导入数据！")));
+    Exec(QStringLiteral("Update Sys_Permission Set PermString='AAAAXAXXXXXXXXX' Where UserID=5 And RoleID=1081"));
+    LoginAs(QStringLiteral("张三"), 5);
+    Browser::Button(b->tbrPropEx, QStringLiteral("Import"))->trigger();
+    dlgImpData* opened = OpenImpDataWindow();
+    ASSERT_NE(opened, nullptr);
+    opened->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 // A tab's 导入 stores the rows as children of the chosen record: the tab shows them at once, the list keeps

@@ -509,7 +509,9 @@ TEST_P(ViewOnlyTest, AnEditorOfASecondModuleShowsAndStoresWhatTheGroupMayDo) {
     {
         dlgPerm dlg;
         dlg.Form_Load();
-        EXPECT_TRUE(dlg.Label2->text().contains(QStringLiteral("系统管理、合同管理"))) << dlg.Label2->text().toStdString();
+        EXPECT_TRUE(dlg.Label2->text().startsWith(QStringLiteral("功能权限设置：系统管理")) &&
+                    dlg.Label2->text().contains(QStringLiteral("）、合同管理（")))
+            << dlg.Label2->text().toStdString();
         ASSERT_TRUE(dlg.ClickOwner(group));
         for (long msgId : tabs) {
             const int row = FindPermRow(dlg.grid(), msgId);

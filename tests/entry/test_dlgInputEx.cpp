@@ -3,6 +3,7 @@
 #include "entry/EntryFixture.h"
 
 #include <QContextMenuEvent>
+#include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDateTimeEdit>
@@ -157,15 +158,24 @@ TEST_P(EntryWindowTest, SaveRefusalsComeInOrderAndWriteNothing) {
     EXPECT_EQ(Texts().last(), QStringLiteral("单据记录已审核，不能再修改！"));
     CheckList.clear();
 
-    // Another maker's record, for a user without the audit right; then a user without the add right.
+    // Another maker's record, for a user without the audit right: refused only under the option that keeps
+    // such users to their own records.
     AddUser(5, QStringLiteral("张三"));
     LoginAs(QStringLiteral("张三"), 5);
+    OnlyOperMe = 1;
     Open(3, 2);
     Set(QStringLiteral("Name"), QStringLiteral("乙"));
     MsgBoxSeam::ClearLog();
     EXPECT_FALSE(w->SaveData(true));
     EXPECT_EQ(Texts().last(), QStringLiteral("只有具审核权限能够修改其他人的信息，无审核权限只能修改自己的信息！ "));
     EXPECT_EQ(CStr(Col(2, "Name")), QStringLiteral("铣床"));
+    OnlyOperMe = 0;
+    Open(3, 2);
+    Set(QStringLiteral("Name"), QStringLiteral("乙"));
+    MsgBoxSeam::ClearLog();
+    EXPECT_TRUE(w->SaveData(true)) << Texts().join(u'|').toStdString();
+    EXPECT_EQ(CStr(Col(2, "Name")), QStringLiteral("乙"));
+    Exec(QStringLiteral("Update EquipMent Set Name='铣床' Where ID=2"));
     // A copy is a new card of this user's: the maker of the card it came from has no say.
     Open(8, 2);
     MsgBoxSeam::Script({QStringLiteral("Yes")});
@@ -204,6 +214,23 @@ TEST_P(EntryWindowTest, PrintAsksThePrintRightOnly) {
         EXPECT_EQ(CStr(Col(2, "Name")), QStringLiteral("铣床"));
         w->mblnChanged = false;
     }
+}
+
+// 设计 › 导出设计样式 writes the window's style to a file: without the print right nothing is asked for.
+TEST_P(EntryWindowTest, ExportingTheStyleAsksThePrintRight) {
+    AddUser(5, QStringLiteral("张三"));
+    Grant(5, QStringLiteral("AXAXXXXXXXXXXXX"));
+    LoginAs(QStringLiteral("张三"), 5);
+    Open(3, 2);
+    QAction* item = nullptr;
+    for (QAction* a : w->Button(QStringLiteral("Design"))->menu()->actions())
+        if (a->objectName() == QLatin1String("styleexp")) item = a;
+    ASSERT_TRUE(item);
+    MsgBoxSeam::ClearLog();
+    item->trigger();
+    ASSERT_EQ(MsgBoxSeam::Log().size(), 1);
+    EXPECT_EQ(MsgBoxSeam::Log().first().kind, QStringLiteral("msgbox"));
+    EXPECT_TRUE(MsgBoxSeam::Log().first().text.contains(QStringLiteral("权限"))) << MsgBoxSeam::Log().first().text.toStdString();
 }
 
 // The card refuses what the depreciation run could not book, each with its message, and writes nothing;

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include "app/AcctTest.h"
+#include "platform/os/MachineInfo.h"
+#include "support/TestEnv.h"
 #include "services/SysLog.h"
 #include "support/TextLengths.h"
 
@@ -84,6 +89,16 @@ TEST_P(SysLogTest, MissingColumnIsPassedOver) {
     AddLogInfo(order, QStringLiteral("增加操作"));
     EXPECT_EQ(Scalar(QStringLiteral("Select Action From Sys_Log Where BillCode='CG001'")).toString(),
               QStringLiteral("增加操作"));
+}
+
+// Started without the login shell's variables, the log still names the operating-system account.
+TEST_P(SysLogTest, ComputerUserFallsBackToTheAccountsName) {
+    ScopedEnv user("USER", QString()), logname("LOGNAME", QString()), name("USERNAME", QString());
+    const passwd* pw = getpwuid(geteuid());
+    ASSERT_TRUE(pw && pw->pw_name);
+    WinUserName = GetWinUserName();
+    AddLoginLog(UserName);
+    EXPECT_EQ(Scalar(QStringLiteral("Select ComputerUser From Sys_Log")).toString(), QString::fromLocal8Bit(pw->pw_name));
 }
 
 DB_ENGINES(SysLogTest);

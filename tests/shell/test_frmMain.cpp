@@ -12,7 +12,11 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QComboBox>
+#include <QTest>
 #include <QToolBar>
+
+#include "accounts/frmLogin.h"
 
 #include "grid/mdlColor.h"
 #include "util/App.h"
@@ -489,6 +493,33 @@ TEST_F(MainWindowTest, SwitchUserTakesTheNewUser) {
     // The first user's login is marked ended, and the new user's login has a row of its own.
     EXPECT_EQ(CStr(Scalar("Select Resultion From Sys_Log Where Action='Login' And LoginUserName='Admin'")), QStringLiteral("0"));
     EXPECT_EQ(Scalar("Select Count(*) From Sys_Log Where Action='Login' And LoginUserName='Other'").toLongLong(), 1);
+}
+
+// A login marks its own row only: back to a user the run had already, that user's earlier login stays ended.
+TEST_F(MainWindowTest, ALoginMarksOnlyItsOwnRowOnline) {
+    UseFakeDocs();
+    Start();
+    gDbData->ExecSQL("Insert Into Sys_Users (ID, Name, ParentID, PermID, UserAuthID) Values (51, 'Other', 100, 0, 0)");
+    frmMain::LoginRunner() = [this](QWidget*) {
+        frmLogin login;
+        login.Form_Load();
+        login.cmbUserID->setEditText(loginUser);
+        login.txtPwd->clear();
+        QTest::mouseClick(login.cmdOK, Qt::LeftButton);
+        if (login.Modal != 1) return false;
+        UserName = loginUser;
+        UserID = CLng(Scalar(QStringLiteral("Select ID From Sys_Users Where Name='") + loginUser + "'"));
+        return true;
+    };
+    for (const char* who : {"Other", "Admin"}) {
+        loginUser = QString::fromLatin1(who);
+        main->ExecuteCommand(ID_FILE_CONVERTUSER);
+        ASSERT_EQ(UserName, loginUser);
+    }
+    QStringList marks;
+    RecordsetPtr rs = gDbData->OpenRs(QStringLiteral("Select LoginUserName, Resultion From Sys_Log Where Action='Login' Order By ID"));
+    for (; rs && !rs->Eof(); rs->MoveNext()) marks << CStr(rs->Fields(0)) + u' ' + CStr(rs->Fields(1));
+    EXPECT_EQ(marks, (QStringList{QStringLiteral("Admin 0"), QStringLiteral("Other 0"), QStringLiteral("Admin 1")}));
 }
 
 // 压缩数据 asks to close the open window (No keeps it and compacts nothing); with none open it compacts at once.

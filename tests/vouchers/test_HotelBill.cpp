@@ -2,12 +2,16 @@
 // loading in soft types 21, 22 and 24, the next step of a bill, deposits, member cards (the list
 // window's card check too), technician and room lines, the unit tree and the on-account amount.
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QTest>
 #include <QAction>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QToolBar>
 
 #include "HotelBillFixture.h"
@@ -19,6 +23,8 @@
 #include "hotel/clsHotel.h"
 #include "hotel/mdlHotel.h"
 #include "hotel/mdlHotel_Card.h"
+#include "input/ControlItem.h"
+#include "input/ControlItems.h"
 #include "platform/ui/TreeView.h"
 #include "services/mdlUsers.h"
 #include "util/mdlFile.h"
@@ -223,7 +229,7 @@ TEST_P(HotelBill, CheckoutOfASubBillAndOfABillOnAccount) {
     EXPECT_FALSE(d.findChild<QCheckBox*>(QStringLiteral("chkFkType1"))->isEnabled());
     EXPECT_TRUE(Work().JSState.isEmpty());
     EXPECT_EQ(Lines(), 1);
-    EXPECT_NE(Work().BillCode, QStringLiteral("GZ1"));
+    EXPECT_EQ(Work().BillCode, QStringLiteral("GZ1")) << "the on-account settlement is settled under its own number";
     EXPECT_EQ(d.lblFlag->text(), QStringLiteral("结账单号：GZ1"));
 }
 
@@ -362,6 +368,37 @@ TEST_P(HotelBill, CardCheckAtCheckout) {
     EXPECT_FALSE(MatchMemberCardPwd(nullptr, QStringLiteral("Member"), 5, hash, hash));
 }
 
+// The card field takes a card's number: typed, then Enter, the member holding that card comes into the bill.
+TEST_P(HotelBill, TheCardFieldFindsTheMemberByCardNumber) {
+    Member(1, "M1", "可用", 100, QString(), 0);
+    Exec(QStringLiteral("Update Member Set CardNo='8001' Where ID=1"));
+    Unit("Hotel", 1, "101", 1);
+    OpenBill(1173, Board("Hotel", "101"), 21);
+    ControlItem* card = w->mCtrlItems->GetItem(QStringLiteral("customercode"));
+    ASSERT_TRUE(card);
+    QWidget* box = card->txtBox ? static_cast<QWidget*>(card->txtBox) : static_cast<QWidget*>(card->cmbBox.data());
+    ASSERT_TRUE(box);
+    box->setFocus();
+    card->SetText(QStringLiteral("8001"));
+    MsgBoxSeam::ClearLog();
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_TRUE(Texts().isEmpty()) << Texts().join(u'|').toStdString();
+    EXPECT_EQ(Work().Customer, QStringLiteral("会员1"));
+    EXPECT_EQ(Work().CustomerCode, QStringLiteral("M1"));
+}
+
+// The sign-bill panel's close button says what it is and closes the panel when clicked.
+TEST_P(HotelBill, TheSignPanelClosesByItsOwnButton) {
+    Unit("Hotel", 1, "101", 1);
+    OpenBill(1166, Board("Hotel", "101"), 21);
+    auto* close = w->frameQD->findChild<QPushButton*>(QStringLiteral("cmdExit"));
+    ASSERT_TRUE(close);
+    EXPECT_TRUE(!close->text().isEmpty() || !close->icon().isNull());
+    w->frameQD->show();
+    QTest::mouseClick(close, Qt::LeftButton);
+    EXPECT_TRUE(w->frameQD->isHidden());
+}
+
 TEST_P(HotelBill, MemberCardIntoTheBill) {
     Member(1, "M1", "可用", 100, QString(), 0);
     Member(2, "M'2", "可用", 100, QString(), 0.8);
@@ -490,29 +527,29 @@ TEST_P(HotelBill, RoomTreeAndRoomRows) {
     EXPECT_EQ(Lines(), 2);
 }
 
+// Keys and a paste reach the box as a user sends them: what would not be an amount up to the bill total stays out.
 TEST_P(HotelBill, OnAccountAmountIsJudgedByTheTextAKeyMakes) {
     Unit("Hotel", 1, "101", 1, 200, 30, 0, "B1");
     OpenBill(1166, Board("Hotel", "101"), 21);
     ASSERT_TRUE(w->txtGZMoney);
-    w->mcHotel->TotalPrice = 100;
+    w->mcHotel->TotalPrice = 200;
     w->mcHotel->YJMoney = 10;
-    auto type = [&](const QString& keys) {
-        QString refused;
-        for (const QChar ch : keys) {
-            int key = ch.unicode();
-            w->txtGZMoney_KeyPress(key);
-            if (key == 0) refused += ch;
-            else w->txtGZMoney->insert(QString(QChar(key)));
-        }
-        return refused;
-    };
-    EXPECT_EQ(type(QStringLiteral("12a-,0")), QStringLiteral("a-,0"));
-    EXPECT_EQ(w->txtGZMoney->text(), QStringLiteral("12"));
-    EXPECT_EQ(type(QStringLiteral(".5.")), QStringLiteral("."));
-    EXPECT_EQ(w->txtGZMoney->text(), QStringLiteral("12.5"));
-    EXPECT_EQ(w->mcHotel->GZMoney, 12.5);
-    EXPECT_EQ(Field(QStringLiteral("BKZFMoney")), QStringLiteral("77.5"));
-    EXPECT_EQ(Field(QStringLiteral("SSMoney")), QStringLiteral("77.5"));
+    QLineEdit* box = w->txtGZMoney;
+    box->clear();
+    box->setFocus();
+    QTest::keyClicks(box, QStringLiteral("ab-,9999"));
+    EXPECT_EQ(box->text(), QStringLiteral("99"));
+    QGuiApplication::clipboard()->setText(QStringLiteral("x9999"));
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(box->text(), QStringLiteral("99"));
+    QTest::keyClicks(box, QStringLiteral(".5."));
+    EXPECT_EQ(box->text(), QStringLiteral("99.5"));
+    QTest::keyClick(box, Qt::Key_Backspace);
+    EXPECT_EQ(box->text(), QStringLiteral("99."));
+    QTest::keyClicks(box, QStringLiteral("5"));
+    EXPECT_EQ(w->mcHotel->GZMoney, 99.5);
+    EXPECT_EQ(Field(QStringLiteral("BKZFMoney")), QStringLiteral("90.5"));
+    EXPECT_EQ(Field(QStringLiteral("SSMoney")), QStringLiteral("90.5"));
 }
 
 // The list window's card commands ask the same check: a scrambled password opens once and is hashed.

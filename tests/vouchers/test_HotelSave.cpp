@@ -16,6 +16,7 @@
 #include "services/ServiceGlobals.h"
 #include "services/mdlSystem.h"
 #include "services/mdlUsers.h"
+#include "assets/mdlRpt.h"
 #include "vouchers/OrderReconcile.h"
 #include "vouchers/mdlJxc_Print.h"
 
@@ -1181,4 +1182,80 @@ TEST_P(HotelSave, ACheckoutOnAccountIsPaidForTheRest) {
         EXPECT_EQ(Num(QStringLiteral("Select BKZFMoney From Hotel_SFB")), c.paid);
         EXPECT_EQ(Num(QStringLiteral("Select Coalesce(Sum(TotalPrice),0) From Hotel_YJGL")), c.refund ? 0 : c.deposit);
     }
+}
+
+// What was put on account is paid into the settlement that put it there: asked only what is left unpaid,
+// one settlement under its own number, the bill counted once by the rankings, reconcile clean throughout.
+TEST_P(HotelSave, PayingWhatWasPutOnAccountSettlesTheSameSettlement) {
+    const struct {
+        const char* name;
+        const char* onAccount;
+        double paidFirst, owed, paidThen;
+        const char* refusal; // nullptr: paid
+    } cases[] = {
+        {"all on account", "200", 0, 200, 200, nullptr},
+        {"half on account, more than owed paid", "100", 100, 100, 150, nullptr},
+        {"half on account, less than owed paid", "100", 100, 100, 50, "付款金额不足!"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reset();
+        Unit("Hotel", 1, "101", 1, 300, 30, 0, "B1");
+        ASSERT_TRUE(db.ExecSQLParams(QStringLiteral("Insert Into Hotel_BKKD (ID, BillCode, Code, RZState, YJMoney, BeginDate) "
+                                                    "Values (1, 'B1', '101', '正在消费', 100, ?)"),
+                                     {CDate(QStringLiteral("2024-05-20 10:00:00"))}));
+        Exec(QStringLiteral("Insert Into Hotel_YJGL (ID, BillCode, RelBillCode, TotalPrice) Values (1, 'YJ1', 'B1', 100)"));
+        Line(1, "B1", "101", 300, "主房间费");
+        OpenBill(1166, Board("Hotel", "101"), 21);
+        w->findChild<QCheckBox*>(QStringLiteral("chkFkType1"))->setChecked(true);
+        w->txtGZMoney->setText(QString::fromLatin1(c.onAccount));
+        SetHeader("BKZFMoney", QString::number(c.paidFirst));
+        ASSERT_TRUE(w->ProcSaveOrder(false)) << Texts().join(u'|').toStdString();
+        const QString settlement = Work().BillCode;
+        EXPECT_EQ(Figures(), "");
+
+        MsgBoxSeam::ClearLog();
+        OpenBill(1166, GetHotelByCode(settlement, QStringLiteral("Select * From Hotel_SFB Where 1=1"), QStringLiteral("BillCode")), 21);
+        EXPECT_EQ(Work().BillCode, settlement);
+        for (const char* key : {"SSMoney", "BKZFMoney"})
+            EXPECT_EQ(w->mCtrlItems->GetItem(QString::fromLatin1(key))->Text(), QString::number(c.owed)) << key;
+        SetHeader("BKZFMoney", QString::number(c.paidThen));
+        EXPECT_EQ(w->ProcSaveOrder(false), c.refusal == nullptr) << Texts().join(u'|').toStdString();
+        EXPECT_EQ(Num(QStringLiteral("Select Count(*) From Hotel_SFB")), 1);
+        EXPECT_EQ(Text(QStringLiteral("Select BillCode From Hotel_SFB")), settlement);
+        EXPECT_EQ(Text(QStringLiteral("Select RelBillCode From Hotel_BKKD")), settlement);
+        EXPECT_EQ(Figures(), "");
+        if (c.refusal) {
+            EXPECT_EQ(Texts(), QStringList{QString::fromUtf8(c.refusal)});
+            EXPECT_EQ(Text(QStringLiteral("Select JSState From Hotel_SFB")), QStringLiteral("挂账"));
+            continue;
+        }
+        EXPECT_EQ(Text(QStringLiteral("Select JSState From Hotel_SFB")), QStringLiteral("已结账"));
+        EXPECT_EQ(Num(QStringLiteral("Select TotalPrice From Hotel_SFB")), 300);
+        EXPECT_EQ(Num(QStringLiteral("Select SSMoney From Hotel_SFB")), 200);
+        EXPECT_EQ(Num(QStringLiteral("Select BKZFMoney From Hotel_SFB")), c.paidFirst + c.paidThen);
+        EXPECT_EQ(Text(QStringLiteral("Select State From Hotel Where Code='101'")), QStringLiteral("0"));
+
+        // The rankings count the bill once, at what it was settled for.
+        GridModel ranks;
+        ranks.SetCols(4);
+        ranks.SetRows(1);
+        ranks.SetFixedRows(1);
+        for (const auto& [col, key] : {std::pair{1, "Name"}, {2, "SumCount"}, {3, "SumPrice"}}) ranks.SetColKey(col, QString::fromLatin1(key));
+        RecordsetPtr rs;
+        AnlyHotelPHB(rs, &ranks, QStringLiteral("2000-01-01 00:00:00"), QStringLiteral("2099-12-31 23:59:59"), QString());
+        QStringList rows;
+        for (int r = ranks.FixedRows(); r < ranks.Rows(); ++r)
+            rows << ranks.TextMatrix(r, 1) + u' ' + ranks.TextMatrix(r, 2) + u' ' + ranks.TextMatrix(r, 3);
+        EXPECT_EQ(rows, (QStringList{QStringLiteral("现金 1 300"), QStringLiteral("合计 1 300")}));
+    }
+
+    // What the old road left: the stay settled a second time under a new number, and a settlement of no bill.
+    const QString first = Text(QStringLiteral("Select BillCode From Hotel_SFB"));
+    Exec(QStringLiteral("Insert Into Hotel_SFB (ID, BillCode, Code, BeginDate, TotalPrice, JSState) Select 10, 'JZ2', Code, BeginDate, "
+                        "TotalPrice, JSState From Hotel_SFB"));
+    Exec(QStringLiteral("Update Hotel_BKKD Set RelBillCode='JZ2'"));
+    Exec(QStringLiteral("Insert Into Hotel_SFB (ID, BillCode, Code, TotalPrice, JSState) Values (11, 'JZ9', '109', 300, '已结账')"));
+    EXPECT_EQ(Figures(), (QStringLiteral("bill settled twice\tB1\tJZ2\t") + first + QStringLiteral("\nsettlement without bill\tJZ9\t300"))
+                             .toStdString());
 }

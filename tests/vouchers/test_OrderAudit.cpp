@@ -17,7 +17,9 @@
 #include "grid/dlgInput.h"
 #include "records/mdlDoc_Flow.h"
 #include "platform/ui/CommandBars.h"
+#include "services/clsPerm.h"
 #include "services/mdlJxc.h"
+#include "services/mdlSystem.h"
 #include "settings/mdlReg.h"
 #include "util/vb.h"
 #include "support/ProbeFixture.h"
@@ -300,6 +302,27 @@ TEST_P(OrderAuditTest, TheGridsContextMenusOfAReceipt) {
             for (QAction* a : m->actions())
                 if (a->text() == QStringLiteral("增加")) a->trigger();
     EXPECT_EQ(Lines(), before + 1);
+}
+
+// 设计 › 导出设计样式 writes the window's style to a file: a user without the print right of the kind is
+// refused before the file is asked for.
+TEST_P(OrderAuditTest, ExportingTheStyleAsksThePrintRight) {
+    Open(QStringLiteral("R1"), 31);
+    clsPerm clerk;
+    clerk.UserID = PermUserID;
+    clerk.MsgID = w->mlngMsgID;
+    clerk.PermString = QStringLiteral("AAAAAAXAAXXXXXX");
+    PermDict.insert(clerk.Key(), clerk);
+    QAction* item = nullptr;
+    for (QAction* i : w->Button(0, QStringLiteral("Design"))->menu()->actions())
+        if (i->objectName().compare(QLatin1String("styleexp"), Qt::CaseInsensitive) == 0) item = i;
+    ASSERT_TRUE(item);
+    MsgBoxSeam::ClearLog();
+    item->trigger();
+    ASSERT_EQ(MsgBoxSeam::Log().size(), 1);
+    EXPECT_EQ(MsgBoxSeam::Log().first().kind, QStringLiteral("msgbox"));
+    EXPECT_EQ(MsgBoxSeam::Log().first().text, OperDeniedText());
+    PermDict.remove(clerk.Key());
 }
 
 // The approval submission of a type-9 order: the chosen flow is stored with the voucher and its first

@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEventLoop>
+#include <QKeyEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -143,14 +144,13 @@ void hwAction(dlgOrder& w, const QString& a) {
         if (auto* c = w.findChild<QCheckBox*>(box)) c->setChecked(on);
         else println(QStringLiteral("nocheck\t") + box);
     } else if (name == QLatin1String("gz")) {
+        // Keys as the box receives them: what its key rule refuses leaves the text as it was.
         for (const QChar ch : value) {
-            int key = ch.unicode();
-            w.txtGZMoney_KeyPress(key);
-            if (key == 0) {
-                println(QStringLiteral("refused\t") + ch);
-                continue;
-            }
-            if (w.txtGZMoney) w.txtGZMoney->insert(QString(QChar(key)));
+            if (!w.txtGZMoney) break;
+            const QString before = w.txtGZMoney->text();
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(w.txtGZMoney, &press);
+            if (w.txtGZMoney->text() == before) println(QStringLiteral("refused\t") + ch);
         }
     } else if (name == QLatin1String("tree")) {
         QTreeWidgetItem* node = hwFindNode(w.treeNavigate, nullptr, value, w);

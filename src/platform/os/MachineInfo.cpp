@@ -7,7 +7,9 @@
 #include <net/if.h>
 #include <netdb.h>
 #include <netinet/in.h>
+#include <pwd.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 // The system's resolver and interface list, not the network library: this runs at every start, and the
 // library with what it links would be loaded for it.
@@ -67,6 +69,8 @@ QString GetWinUserName() {
         const QString v = qEnvironmentVariable(var);
         if (!v.isEmpty()) return v;
     }
+    // Started without a login shell's environment (a service, a desktop entry): the account's own name.
+    if (const passwd* pw = getpwuid(geteuid()); pw && pw->pw_name) return QString::fromLocal8Bit(pw->pw_name);
     return QString();
 }
 

@@ -178,7 +178,9 @@ void TreeView::SetDropHighlight(Node* node) {
 
 void TreeView::showIcon(Node* node, bool selected) {
     if (!icons_) {
-        node->setIcon(0, QIcon());
+        // Setting no icon again is still a change of the node for its tree (itemChanged), which a
+        // checkable tree would take for a tick.
+        if (node->data(0, Qt::DecorationRole).isValid()) node->setData(0, Qt::DecorationRole, QVariant());
         return;
     }
     const int sel = SelectedImage(node);
