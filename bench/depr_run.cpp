@@ -22,6 +22,7 @@
 #include "platform/db/SchemaDdl.h"
 #include "platform/db/clsDbAdo.h"
 #include "platform/ui/MsgBox.h"
+#include "support/BenchVerdict.h"
 #include "support/BenchTable.h"
 
 namespace {

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "support/BenchVerdict.h"
 #include "support/ReceiptSides.h"
 
 using namespace receipts;
