@@ -25,6 +25,7 @@
 #include "util/Clock.h"
 #include "util/mdlFile.h"
 #include "platform/ui/grid/GridModel.h"
+#include "road/RoadDriver.h"
 
 namespace {
 
@@ -986,16 +987,8 @@ TEST_P(EntryWindowTest, TheCallersListShowsTheSavedRow) {
     EXPECT_EQ(grid.TextMatrix(row, grid.ColIndex(QStringLiteral("GroupName"))), QStringLiteral("机器设备"));
 }
 
-// A left click on the window's 确定, as the mouse gives it.
-void ClickOK(dlgInputEx& win) {
-    QWidget* b = win.tbrTop->widgetForAction(win.Button(QStringLiteral("OK")));
-    ASSERT_TRUE(b && b->isVisible() && b->isEnabled());
-    const QPoint at = b->rect().center();
-    QMouseEvent press(QEvent::MouseButtonPress, at, b->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(b, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, b->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(b, &release);
-}
+// A click on the window's 确定.
+void ClickOK(dlgInputEx& win) { road::Click(road::ToolButton(win.tbrTop, QStringLiteral("OK"))); }
 
 // Two people on one asset card, one after the other: the second 确定 is refused, naming who saved the card
 // and when, and writes nothing over the first save; 否 keeps what was typed, 是 shows the card as stored, and

@@ -16,6 +16,7 @@
 
 #include "goods/MtlRow.h"
 #include "goods/clsMtl.h"
+#include "road/RoadDriver.h"
 #include "support/ProbeFixture.h"
 #include "io/dlgImpData.h"
 #include "io/mdlIO.h"
@@ -129,18 +130,8 @@ protected:
         Exec(QStringLiteral("Update JXC_IOCKCJB Set CKName='W1' Where BillCode='SH001'"));
         Exec(QStringLiteral("Insert Into JXC_CKCJB (ID, CKName, CLCode, Amount) Values (1, 'W1', 'G1', 2)"));
     }
-    // A left click on a toolbar button, as the mouse gives it.
-    void ClickButton(const char* key) {
-        QAction* a = w->Button(0, QString::fromLatin1(key));
-        ASSERT_TRUE(a) << key;
-        QWidget* b = w->tbrTop[0]->widgetForAction(a);
-        ASSERT_TRUE(b && b->isVisible() && b->isEnabled()) << key;
-        const QPoint at = b->rect().center();
-        QMouseEvent press(QEvent::MouseButtonPress, at, b->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(b, &press);
-        QMouseEvent release(QEvent::MouseButtonRelease, at, b->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(b, &release);
-    }
+    // A click on a toolbar button of the window's first bar.
+    void ClickButton(const char* key) { road::Click(road::ToolButton(w->tbrTop[0], QString::fromLatin1(key))); }
     // A quantity typed into the first line and taken by Tab.
     void TypeAmount(const QString& text) {
         QLineEdit* editor = TypeInto(G()->FixedRows(), Col("Amount"), text);
