@@ -362,7 +362,10 @@ void LoadGridByRsEx(GridModel* grid, Recordset* rs, bool clear) {
 }
 
 QString ShowPageInfo(Recordset* rs, long pageSize, long& pageCount, long curPage, QLabel* label) {
-    const long count = rs ? rs->RecordCount() : 0;
+    return ShowPageInfo(rs ? rs->RecordCount() : 0, pageSize, pageCount, curPage, label);
+}
+
+QString ShowPageInfo(long count, long pageSize, long& pageCount, long curPage, QLabel* label) {
     // A size that is no number pages nothing: the loader shows every row, so they are one page.
     if (pageSize <= 0) pageCount = count > 0 ? 1 : 0;
     else pageCount = count / pageSize + (count % pageSize ? 1 : 0);

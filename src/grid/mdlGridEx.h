@@ -43,6 +43,7 @@ void LoadGridByRs(GridModel* grid, Recordset* rs, bool clear = true, long level 
 void LoadGridByRsEx(GridModel* grid, Recordset* rs, bool clear = true);
 // Writes the page count and the caption "当前页[2]共[3]页：共[45]条记录"; gives the caption.
 QString ShowPageInfo(Recordset* rs, long pageSize, long& pageCount, long curPage, QLabel* label = nullptr);
+QString ShowPageInfo(long count, long pageSize, long& pageCount, long curPage, QLabel* label = nullptr);
 void GridFitRowNoWidth(GridModel* grid);
 
 // The columns of table that the grid's keys name, as the table spells them, its ID first: what a result

@@ -433,6 +433,7 @@ void frmReport::ReloadAnalyses() {
         g->SetRows(0);
         g->SetCols(0);
         ResultRs.reset();
+        pages_.reset();
         chkShowRemind->setVisible(RemindFlag == 1);
         loadAnalyses();
     });

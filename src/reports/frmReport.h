@@ -8,10 +8,12 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 
 #include "platform/db/Recordset.h"
 #include "platform/ui/PickOwner.h"
 #include "reports/ReportConds.h"
+#include "reports/ReportPages.h"
 #include "reports/ReportState.h"
 
 class CommandBar;
@@ -212,6 +214,8 @@ public:
     // The result with every column of its statement: ResultRs itself, or, where the run read only the
     // layout's columns, the statement read again whole (a template bound to the result may name any).
     RecordsetPtr WholeResult();
+    // The rows of the whole result, though ResultRs may hold only the page shown.
+    long ResultCount();
 
     QString PickFieldName;
 
@@ -233,6 +237,8 @@ private:
     void runBuilder();
     void GroupCodeFor();
     bool runStatement(const QString& statement);
+    // Loads page `page` of the result into the grid, read anew where the result is read a page at a time.
+    bool ShowPage(long page);
     // The statement reading only the columns of the layout, or empty where it must read its own.
     QString layoutColumnsStatement(const QString& statement);
     // The period texts handed to builders.
@@ -249,6 +255,8 @@ private:
     bool running_ = false;
     // The statement as the analysis gives it, where the run read fewer columns; empty otherwise.
     QString wholeStatement_;
+    // Where the result is read a page at a time: ResultRs then holds the page shown.
+    std::unique_ptr<ReportPages> pages_;
     QList<RptSlice> chartSlices_;
 };
 

@@ -328,7 +328,7 @@ void frmReport::tbrPage_ButtonClick(QAction* button) {
     if (!button) return;
     TrapVoid(WhoOf(this), "tbrPage_ButtonClick", [&] {
         if (!ResultRs) Err::Raise(91, QStringLiteral("Object variable or With block variable not set"));
-        if (ResultRs->RecordCount() < 1) {
+        if (ResultCount() < 1) {
             MsgBox(QStringLiteral("无数据库记录"), vbOKOnly);
             return;
         }
@@ -353,9 +353,9 @@ void frmReport::tbrPage_ButtonClick(QAction* button) {
             return;
         }
         // Page moves never merge cells, whatever the box says.
-        LoadGridByRsSum(PageGrid(), ResultRs.get(), Anly.ShowXJ != 0, Anly.ShowZJ != 0, true, 0, CurPage, PageSize);
+        ShowPage(CurPage);
         if (grdPage) grdPage->FitColumns();
-        ShowPageInfo(ResultRs.get(), PageSize, PageCount, CurPage, lblPageInfo);
+        ShowPageInfo(ResultCount(), PageSize, PageCount, CurPage, lblPageInfo);
     });
 }
 

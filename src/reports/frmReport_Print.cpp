@@ -139,15 +139,15 @@ void frmReport::ProcPrintPreview(int mode) {
         job.MainRs = HeaderRs;
         job.DetailRs = ResultRs;
         // A template bound to the result may name any of its columns: one that names a column the shown
-        // result lacks reads the rows again whole. A copy of the grid or a template with a query of its own
-        // reads none of them.
+        // result lacks reads the rows again whole, as does any bound to a result read a page at a time. A
+        // copy of the grid or a template with a query of its own reads none of them.
         if (!wholeStatement_.isEmpty() && ResultRs) {
             ReportControl shown;
             const bool opened = shown.OpenFile(path);
             const QString code = opened ? shown.GetCellUserText(1, 1) : QString();
             if (code != QLatin1String("1000") && code != QLatin1String("1001") && code != QLatin1String("1003")) {
                 const QStringList named = opened ? shown.DetailFieldNames() : QStringList{QString()};
-                if (std::any_of(named.begin(), named.end(), [&](const QString& f) { return ResultRs->FieldIndex(f) < 0; }))
+                if (pages_ || std::any_of(named.begin(), named.end(), [&](const QString& f) { return ResultRs->FieldIndex(f) < 0; }))
                     job.DetailRs = WholeResult();
             }
         }

@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <algorithm>
 #include <optional>
 
 #include "app/AppGlobals.h"
@@ -179,6 +180,7 @@ void frmReport::LoadRsToGrid(long) {
             Anly.ShowZJ = !chkShowZJ->isHidden() && chkShowZJ->isChecked() ? 1 : 0;
             ResultDic.reset();
             wholeStatement_.clear();
+            pages_.reset();
             if (Anly.BuildType == 1) {
                 runBuilder();
             } else if (!Anly.SqlQuery.isEmpty() && !RptQueryRefusal(Anly.SqlQuery).isEmpty()) {
@@ -296,13 +298,12 @@ void frmReport::runBuilder() {
             ResultRs.reset();
             return;
         }
-        // The pages read only the columns the grid shows.
-        if (const QString narrow = layoutColumnsStatement(statement); !narrow.isEmpty()) {
-            wholeStatement_ = statement;
-            runStatement(narrow);
-        } else {
-            runStatement(statement);
-        }
+        // The pages read only the columns the grid shows, each page by itself: a ledger over years holds
+        // more rows than its first page should wait for. A chart reads every row.
+        const QString narrow = layoutColumnsStatement(statement);
+        wholeStatement_ = statement;
+        if (Val(Anly.ChartType) == 0 && gDbData) pages_ = std::make_unique<ReportPages>(*gDbData, narrow.isEmpty() ? statement : narrow);
+        runStatement(narrow.isEmpty() ? statement : narrow);
         return;
     }
     case 71:
@@ -394,8 +395,12 @@ bool frmReport::runStatement(const QString& statement) {
     LastSql = statement;
     // The previous result goes first: its memory serves the new one instead of fresh pages beside it.
     ResultRs.reset();
-    // The stored statement is text anyone with the layout's right may have written: it may only read.
-    ResultRs = gDbData ? gDbData->OpenRsReadOnly(statement) : nullptr;
+    if (pages_) {
+        ResultRs = pages_->Count() < 0 ? nullptr : pages_->Page(1, long(Round(Val(txtPageSize->text()))));
+    } else {
+        // The stored statement is text anyone with the layout's right may have written: it may only read.
+        ResultRs = gDbData ? gDbData->OpenRsReadOnly(statement) : nullptr;
+    }
     GridModel* g = PageGrid();
     std::optional<bool> loaded;
     if (!Anly.UsePaging) {
@@ -409,8 +414,9 @@ bool frmReport::runStatement(const QString& statement) {
         CurPage = 1;
         if (!ResultRs) Err::Raise(91, QStringLiteral("Object variable or With block variable not set"));
         ResultRs->SetPageSize(PageSize);
-        ShowPageInfo(ResultRs.get(), PageSize, PageCount, CurPage, lblPageInfo);
-        loaded = LoadGridByRsSum(g, ResultRs.get(), Anly.ShowXJ != 0, Anly.ShowZJ != 0, true, Megre, CurPage, PageSize);
+        ShowPageInfo(ResultCount(), PageSize, PageCount, CurPage, lblPageInfo);
+        // A result read a page at a time holds only the page.
+        loaded = LoadGridByRsSum(g, ResultRs.get(), Anly.ShowXJ != 0, Anly.ShowZJ != 0, true, Megre, pages_ ? 1 : CurPage, PageSize);
     }
     if (Val(Anly.ChartType) > 0) LoadCharToGrid(msChartRpt, ResultRs.get());
     // A filter that matches nothing is an answer, not a failure to log.
@@ -426,6 +432,20 @@ QString frmReport::layoutColumnsStatement(const QString& statement) {
     if (!m.hasMatch()) return QString();
     const QStringList columns = GridTableColumns(*gDbData, m.captured(1), PageGrid());
     return SelectOnlyColumns(statement, columns);
+}
+
+long frmReport::ResultCount() {
+    if (pages_) return std::max(0L, pages_->Count());
+    return ResultRs ? ResultRs->RecordCount() : 0;
+}
+
+bool frmReport::ShowPage(long page) {
+    if (!pages_) return LoadGridByRsSum(PageGrid(), ResultRs.get(), Anly.ShowXJ != 0, Anly.ShowZJ != 0, true, 0, page, PageSize)
+                         .value_or(true);
+    RecordsetPtr rs = pages_->Page(page, PageSize);
+    if (!rs) Err::Raise(-1, gDbData ? gDbData->ErrText() : QString());
+    ResultRs = std::move(rs);
+    return LoadGridByRsSum(PageGrid(), ResultRs.get(), Anly.ShowXJ != 0, Anly.ShowZJ != 0, true, 0, 1, PageSize).value_or(true);
 }
 
 RecordsetPtr frmReport::WholeResult() {

@@ -61,7 +61,10 @@ QString AnlyCJBMX(bool byWarehouse, RecordsetPtr& rs, GridModel*, const QString&
     // lowers both sides at every step, slow over a ledger of years. The order is the same.
     if (db.DBType == 1)
         for (QString& t : texts) t = QStringLiteral("lower(Cast(") + t + QStringLiteral(" As text))");
-    const QString order = texts.join(u',') + QStringLiteral(",BillDate,RowKind,OrderType");
+    // The row's own place in the table comes last: the window reads the ledger a page at a time, and rows
+    // of one goods, day and kind must fall on one page each time they are read.
+    const QString order = texts.join(u',') + QStringLiteral(",BillDate,RowKind,OrderType,") +
+                          (db.DBType == 1 ? QStringLiteral("ctid") : QStringLiteral("rowid"));
     QString t1;
     run.Trap([&] {
         t1 = MakeUserTable(kLedgerTable, true, QStringLiteral("1"));

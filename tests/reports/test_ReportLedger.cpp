@@ -1,7 +1,7 @@
 // The goods ledger, the stock structure and the stocktaking fill on both engines, over movement lines the
 // fixtures write: opening, movement and closing rows at the period bounds, groups first seen in the period,
 // warehouses, the zero-movement option, shares of a year, a future-dated line, colours and units as lines
-// of their own, a warehouse name with a quote; the report window runs the ledger paged and the structure.
+// of their own, a warehouse name with a quote; the report window runs the ledger a page at a time and the structure.
 #include <gtest/gtest.h>
 
 #include "app/AcctTest.h"
@@ -10,9 +10,11 @@
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/grid/GridModel.h"
 #include "reports/ReportFixture.h"
+#include "reports/ReportPages.h"
 #include "reports/mdlRpt_Frame.h"
 #include "reports/mdlRpt_Ledger.h"
 #include "reports/mdlRpt_Stocktake.h"
+#include "road/RoadDriver.h"
 #include "services/mdlSystem.h"
 #include "support/ProbeFixture.h"
 #include "support/TestEnv.h"
@@ -247,6 +249,28 @@ TEST_P(LedgerTest, StructureSharesOfTheYearAddUpToHundred) {
     EXPECT_EQ(MsgBoxSeam::Log().front().text, QStringLiteral("年份不正确！"));
 }
 
+TEST_P(LedgerTest, PagesOfAnOrderedResultCountItWholeAndShareNoRow) {
+    for (int i = 0; i < 5; ++i) Line({31, "2024-03-01 00:00:00", "A", 1, 1});
+    // Only the statement's own closing order is left out of the count: not one in brackets or quotes.
+    ReportPages pages(db, QStringLiteral("Select BillCode From JXC_IOCKCJB Where BillCode In (Select BillCode From JXC_IOCKCJB "
+                                         "Order By BillCode) And Remark <> ' order by x' Order By BillCode Desc"));
+    EXPECT_EQ(pages.Count(), 5);
+    QStringList read;
+    for (long page = 1; page <= 3; ++page) {
+        const RecordsetPtr rs = pages.Page(page, 2);
+        ASSERT_TRUE(rs) << db.ErrText().toStdString();
+        EXPECT_EQ(rs->RecordCount(), page < 3 ? 2 : 1);
+        for (; !rs->Eof(); rs->MoveNext()) read << rs->FieldText(0);
+    }
+    EXPECT_EQ(read, QStringList({"L5", "L4", "L3", "L2", "L1"}));
+    const RecordsetPtr beyond = pages.Page(4, 2);
+    ASSERT_TRUE(beyond);
+    EXPECT_EQ(beyond->RecordCount(), 0);
+    const RecordsetPtr whole = pages.Page(1, 0);
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(whole->RecordCount(), 5);
+}
+
 TEST_P(LedgerTest, StocktakingFillsTheWarehousesBookStock) {
     ScopedEnv now("LANXU_NOW", "2024-05-10 12:00:00");
     RegisterStocktakeFill();
@@ -307,6 +331,8 @@ using LedgerProbeTest = LedgerWindowLines<ProbeOn<ReportTest>>;
 } // namespace
 
 TEST_P(LedgerWindowTest, LedgerPagedAndStructureInTheReportWindow) {
+    // A second receipt of the same day: two rows alike in every key of the order, each on one page only.
+    Line({31, "2024-03-01 00:00:00", "A", 1, 5});
     Open(-1, 0, QStringLiteral("5,38,9"));
     for (long id : {413L, 405L}) {
         Choose(id);
@@ -315,8 +341,27 @@ TEST_P(LedgerWindowTest, LedgerPagedAndStructureInTheReportWindow) {
         Query();
         EXPECT_FALSE(w->pageBar->isHidden()) << id;
         ASSERT_TRUE(w->ResultRs) << id;
-        EXPECT_EQ(w->ResultRs->RecordCount(), 4) << id;
+        // The window holds the page it shows; the label counts the whole ledger.
+        EXPECT_EQ(w->ResultCount(), 5) << id;
+        EXPECT_EQ(w->lblPageInfo->text(), QStringLiteral("当前页[1]共[3]页：共[5]条记录")) << id;
+        // What a print bound to the result reads: every row.
+        ASSERT_TRUE(w->WholeResult()) << id;
+        EXPECT_EQ(w->WholeResult()->RecordCount(), 5) << id;
         EXPECT_EQ(Column(QStringLiteral("OrderCaption")), QStringList({QStringLiteral("期初"), QStringLiteral("单据31")})) << id;
+        QStringList amounts = Column(QStringLiteral("Amount"));
+        for (const char* key : {"Next", "Next"}) {
+            road::Click(road::ToolButton(w->tbrPage, QString::fromLatin1(key)));
+            amounts << Column(QStringLiteral("Amount"));
+        }
+        EXPECT_EQ(w->lblPageInfo->text(), QStringLiteral("当前页[3]共[3]页：共[5]条记录")) << id;
+        EXPECT_EQ(Column(QStringLiteral("OrderCaption")), QStringList({QStringLiteral("期末")})) << id;
+        EXPECT_EQ(amounts, QStringList({QStringLiteral("10"), QStringLiteral("4"), QStringLiteral("5"), QStringLiteral("-3"),
+                                        QStringLiteral("16")}))
+            << id;
+        road::Click(road::ToolButton(w->tbrPage, QStringLiteral("Next")));
+        EXPECT_EQ(Shown(), QStringList({QStringLiteral("已经是最末页了")})) << id;
+        MsgBoxSeam::ClearLog();
+        road::Click(road::ToolButton(w->tbrPage, QStringLiteral("First")));
         EXPECT_EQ(Column(QStringLiteral("Amount")), QStringList({QStringLiteral("10"), QStringLiteral("4")})) << id;
     }
     Choose(71);

@@ -233,7 +233,7 @@ int cmdAnly(Ctx& c) {
     runQuery(*w);
 
     const RecordsetPtr rs = w->ResultRs;
-    println(QStringLiteral("RecordCount=") + QString::number(rs ? rs->RecordCount() : 0));
+    println(QStringLiteral("RecordCount=") + QString::number(rs ? w->ResultCount() : 0));
     if (!w->pageBar->isHidden()) println(QStringLiteral("page\t") + w->lblPageInfo->text());
     if (!a.gridCols.isEmpty()) printGridCols(*w, a.gridCols);
     if (!a.cols.isEmpty()) {
@@ -256,7 +256,7 @@ int cmdAnly(Ctx& c) {
             println(QStringLiteral("figure\t") + it.key() + u'\t' + ProbeCell(it.value()));
     if (a.chart)
         for (const RptSlice& s : w->ChartSlices()) println(QStringLiteral("slice\t") + s.Label + u'\t' + s.Percent);
-    // Page moves read the held result again, never the database.
+    // Page moves cut the held result, or read the page where the window reads one page at a time.
     for (const QString& key : a.presses) {
         w->tbrPage_ButtonClick(w->PageButton(key));
         println(QStringLiteral("page\t") + w->lblPageInfo->text());
