@@ -4,14 +4,16 @@
 // and 1 000 asset cards. Each analysis runs twice: at the window's own periods (the last 30 days, the year
 // of the clock: two years of lines lie before them, whose openings are summed) and with every frame set to
 // the two years (every line inside). On an SQLite account set and, when LANXU_TEST_PG names the tests'
-// server, on a PostgreSQL one. Each run must end within 2 s. Prints every run's time, the slowest per engine
-// and period, and the verdict line; exits non-zero when one is over or an account set could not be made.
+// server, on a PostgreSQL one. Each run must end within 2 s, and so must a paged result's moves to its
+// last page and back one. Prints every run's time, the slowest per engine and period, and the verdict line;
+// exits non-zero when one is over or an account set could not be made.
 // Not a ratio: the limit is what a user waits, so the times hold only on an idle machine.
 #include <QAction>
 #include <QApplication>
 #include <QDateTimeEdit>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QToolBar>
 
@@ -185,6 +187,7 @@ int RunAll(const char* engine, bool twoYears, clsDbAdo& sys) {
             if (w->dtpEnd[k]) w->dtpEnd[k]->setDateTime(QDateTime(kToday, QTime(23, 59, 59)));
         }
     std::vector<Timing> times;
+    size_t ran = 0;
     const QStringList only = qEnvironmentVariable("LANXU_ANLY_ONLY").split(u',', Qt::SkipEmptyParts);
     for (const auto& [id, name] : analyses) {
         TreeView::Node* node = w->treeGroup->NodeByKey(QString::number(id) + u'K');
@@ -200,10 +203,22 @@ int RunAll(const char* engine, bool twoYears, clsDbAdo& sys) {
         QCoreApplication::processEvents();
         const double ms = double(t.nsecsElapsed()) / 1e6;
         times.push_back({id, name, ms});
+        ++ran;
         const QList<MsgBoxSeam::Shown> boxes = MsgBoxSeam::Log();
         std::printf("%s %-9s %5ld %-28s %7.0f ms, bar moved %3d times%s%s%s\n", engine, period, id, qPrintable(name), ms, barMoves,
                     ms > kLimitMs ? "  OVER" : "", boxes.isEmpty() ? "" : "  box: ",
                     boxes.isEmpty() ? "" : qPrintable(boxes.first().text));
+        // A paged result's last page and the one before it: the pages furthest from the first.
+        if (!w->pageBar->isHidden())
+            for (const char* key : {"Last", "Pre"}) {
+                QElapsedTimer p;
+                p.start();
+                w->tbrPage_ButtonClick(w->PageButton(QString::fromLatin1(key)));
+                const double pageMs = double(p.nsecsElapsed()) / 1e6;
+                times.push_back({id, name + QStringLiteral(" › ") + QString::fromLatin1(key), pageMs});
+                std::printf("%s %-9s %5ld   page %-4s %7.0f ms, %s%s\n", engine, period, id, key, pageMs,
+                            qPrintable(w->lblPageInfo->text()), pageMs > kLimitMs ? "  OVER" : "");
+            }
         std::fflush(stdout);
     }
     w.reset();
@@ -215,7 +230,7 @@ int RunAll(const char* engine, bool twoYears, clsDbAdo& sys) {
     }
     if (slowest)
         std::printf("%s, %s periods: %zu analyses, the slowest %ld %s %.0f ms, limit %.0f ms; %d over\n", engine, period,
-                    times.size(), slowest->id, qPrintable(slowest->name), slowest->ms, kLimitMs, over);
+                    ran, slowest->id, qPrintable(slowest->name), slowest->ms, kLimitMs, over);
     return slowest ? over : 1;
 }
 
