@@ -111,6 +111,8 @@ dlgPerm::dlgPerm(QWidget* parent) : QDialog(parent) {
     treeRpt->header()->setStretchLastSection(false);
     treeRpt->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     Label2 = Named(new QLabel(QStringLiteral("功能权限设置"), this), "Label2");
+    // The caption names every module a 全清 reaches, a long line: it folds rather than widen the window.
+    Label2->setWordWrap(true);
     treeRole = Named(new TreeView(this), "treeRole");
     treeRole->SetCheckBoxes(true);
     grdPage = Named(new GridView(this), "grdPage");

@@ -626,6 +626,9 @@ TEST_P(PermTest, ClearingAllNamesEveryModuleItReaches) {
     dlgPerm dlg;
     dlg.show();
     ASSERT_TRUE(dlg.ClickOwner(2));
+    // The long caption folds into lines: it asks for no more width than the window has (it widened the
+    // window past the screen, cutting off its buttons).
+    EXPECT_LE(dlg.Label2->minimumSizeHint().width(), dlg.width());
     QWidget* clear = ToolOf(dlg.tblSel, QStringLiteral("全清"));
     ASSERT_TRUE(clear);
     for (const char* entry : {"合同管理", "客户管理", "会员管理", "员工管理", "工资表", "月末处理", "工资帐套"}) {
