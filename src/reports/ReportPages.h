@@ -17,7 +17,6 @@ public:
     long Count();
     // Page `page` (from 1) of `size` rows, or every row when size < 1; null on failure.
     RecordsetPtr Page(long page, long size);
-    const QString& Statement() const { return statement_; }
 
 private:
     clsDbAdo& db_;
