@@ -13,8 +13,8 @@
 #include "platform/db/Recordset.h"
 #include "platform/ui/PickOwner.h"
 #include "reports/ReportConds.h"
-#include "reports/ReportPages.h"
 #include "reports/ReportState.h"
+#include "reports/ResultPages.h"
 
 class CommandBar;
 class CommandBarControl;
@@ -256,7 +256,7 @@ private:
     // The statement as the analysis gives it, where the run read fewer columns; empty otherwise.
     QString wholeStatement_;
     // Where the result is read a page at a time: ResultRs then holds the page shown.
-    std::unique_ptr<ReportPages> pages_;
+    std::unique_ptr<ResultPages> pages_;
     QList<RptSlice> chartSlices_;
 };
 

@@ -302,7 +302,7 @@ void frmReport::runBuilder() {
         // more rows than its first page should wait for. A chart reads every row.
         const QString narrow = layoutColumnsStatement(statement);
         wholeStatement_ = statement;
-        if (Val(Anly.ChartType) == 0 && gDbData) pages_ = std::make_unique<ReportPages>(*gDbData, narrow.isEmpty() ? statement : narrow);
+        if (Val(Anly.ChartType) == 0 && gDbData) pages_ = std::make_unique<ResultPages>(*gDbData, narrow.isEmpty() ? statement : narrow);
         runStatement(narrow.isEmpty() ? statement : narrow);
         return;
     }

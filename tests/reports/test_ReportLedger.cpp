@@ -10,7 +10,7 @@
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/grid/GridModel.h"
 #include "reports/ReportFixture.h"
-#include "reports/ReportPages.h"
+#include "reports/ResultPages.h"
 #include "reports/mdlRpt_Frame.h"
 #include "reports/mdlRpt_Ledger.h"
 #include "reports/mdlRpt_Stocktake.h"
@@ -252,7 +252,7 @@ TEST_P(LedgerTest, StructureSharesOfTheYearAddUpToHundred) {
 TEST_P(LedgerTest, PagesOfAnOrderedResultCountItWholeAndShareNoRow) {
     for (int i = 0; i < 5; ++i) Line({31, "2024-03-01 00:00:00", "A", 1, 1});
     // Only the statement's own closing order is left out of the count: not one in brackets or quotes.
-    ReportPages pages(db, QStringLiteral("Select BillCode From JXC_IOCKCJB Where BillCode In (Select BillCode From JXC_IOCKCJB "
+    ResultPages pages(db, QStringLiteral("Select BillCode From JXC_IOCKCJB Where BillCode In (Select BillCode From JXC_IOCKCJB "
                                          "Order By BillCode) And Remark <> ' order by x' Order By BillCode Desc"));
     EXPECT_EQ(pages.Count(), 5);
     QStringList read;

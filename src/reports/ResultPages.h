@@ -7,11 +7,11 @@
 
 class clsDbAdo;
 
-class ReportPages {
+class ResultPages {
 public:
     // statement: one query that ends in its Order By list, an order no two rows share (else a row could
     // show on two pages, or on none).
-    ReportPages(clsDbAdo& db, QString statement);
+    ResultPages(clsDbAdo& db, QString statement);
 
     // The rows of the whole result, counted once; -1 when the count failed (the db's ErrText says why).
     long Count();

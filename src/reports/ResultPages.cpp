@@ -1,4 +1,4 @@
-#include "reports/ReportPages.h"
+#include "reports/ResultPages.h"
 
 #include <algorithm>
 
@@ -27,9 +27,9 @@ QString withoutOrder(const QString& statement) {
 
 } // namespace
 
-ReportPages::ReportPages(clsDbAdo& db, QString statement) : db_(db), statement_(std::move(statement)) {}
+ResultPages::ResultPages(clsDbAdo& db, QString statement) : db_(db), statement_(std::move(statement)) {}
 
-long ReportPages::Count() {
+long ResultPages::Count() {
     if (count_ >= 0) return count_;
     const RecordsetPtr rs =
         db_.OpenRsReadOnly(QStringLiteral("Select Count(*) From (") + withoutOrder(statement_) + QStringLiteral(") As PageRows"));
@@ -38,7 +38,7 @@ long ReportPages::Count() {
     return count_;
 }
 
-RecordsetPtr ReportPages::Page(long page, long size) {
+RecordsetPtr ResultPages::Page(long page, long size) {
     if (size < 1) return db_.OpenRsReadOnly(statement_);
     const qint64 skip = qint64(std::max(1L, page) - 1) * size;
     return db_.OpenRsReadOnly(statement_ + QStringLiteral(" LIMIT %1 OFFSET %2").arg(size).arg(skip));
