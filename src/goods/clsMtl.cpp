@@ -151,6 +151,11 @@ void clsMtl::SetAgio(double vNewValue) {
 
 double clsMtl::Price() const { return (Cess / 100 + 1) * CJPrice(); }
 
+// A record that carries a deal price only (a list read without its list price) shows that.
+double clsMtl::ListPrice() const { return OriginPrice() != 0 ? (Cess / 100 + 1) * OriginPrice() : Price(); }
+
+void clsMtl::SetListPrice(double withTax) { SetOriginPrice(Cess == -100 ? withTax : withTax / (Cess / 100 + 1)); }
+
 void clsMtl::SetPrice(double dVal) {
     if (CJPrice() == 0) SetCJPrice(divide(dVal, Cess / 100 + 1));
 }

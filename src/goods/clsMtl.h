@@ -162,6 +162,10 @@ public:
     double Agio() const { return mAgio; }
     void SetAgio(double vNewValue);
     double Price() const;
+    // The 单价 a voucher line shows and takes: the list price with tax, before the line's discount.
+    double ListPrice() const;
+    // A 单价 typed on the line: the list price with tax; the line's own discount stays and applies to it.
+    void SetListPrice(double withTax);
     // Seeds the deal price only while it is 0.
     void SetPrice(double dVal);
     // Replaces the deal price by dVal less tax; the result is Empty.

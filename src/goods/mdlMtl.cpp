@@ -68,7 +68,7 @@ const OutKey kMtlOut[] = {
     OUT_NUM("Amount", m.Amount()), OUT_NUM("CostPrice", m.CostPrice), OUT_NUM("Price1", m.Price1),
     OUT_NUM("Price2", m.Price2), OUT_NUM("JF", m.JF), OUT_NUM("JS", m.JS), OUT_NUM("CusVal1", m.CusVal1),
     OUT_NUM("CusVal2", m.CusVal2), OUT_NUM("CusVal3", m.CusVal3), OUT_NUM("OriginPrice", m.OriginPrice()),
-    OUT_NUM("CJPrice", m.CJPrice()), OUT_NUM("Agio", m.Agio()), OUT_NUM("Price", m.Price()),
+    OUT_NUM("CJPrice", m.CJPrice()), OUT_NUM("Agio", m.Agio()), OUT_NUM("Price", m.ListPrice()),
     OUT_NUM("AmountExec", m.AmountExec), OUT_NUM("PDAmount", m.PDAmount), OUT_NUM("BuyPrice", m.BuyPrice),
     OUT_NUM("SalePrice", m.SalePrice), OUT_NUM("PerJS", m.PerJS()), OUT_NUM("UBAmount", m.UBAmount()),
     OUT_NUM("UAmount1", m.UAmount1()), OUT_NUM("UAmount2", m.UAmount2()),
@@ -165,7 +165,8 @@ const TailKey kMtlTail[] = {
     {"OriginPrice", [](clsMtl& m, int) { return m.OriginPrice(); }},
     {"CostPrice", [](clsMtl& m, int) { return m.CostPrice; }},
     {"CJPrice", [](clsMtl& m, int) { return m.CJPrice(); }},
-    {"Price", [](clsMtl& m, int) { return Round(m.Price(), 4); }},
+    // 单价 is the price the line's 折扣 applies to, on every line whatever road priced it.
+    {"Price", [](clsMtl& m, int) { return Round(m.ListPrice(), 4); }},
     {"SumCess", [](clsMtl& m, int money) { return Round(m.SumCess(), money); }},
     {"SumP", [](clsMtl& m, int money) { return Round(m.SumP(), money); }},
     {"SumJF", [](clsMtl& m, int) { return m.SumJF(); }},

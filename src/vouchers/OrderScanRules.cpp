@@ -2,7 +2,13 @@
 
 #include "util/vb.h"
 
-QStringList OrderScanParts(const QString& text) { return text.split(QStringLiteral("\r\n")); }
+#include <QRegularExpression>
+
+QStringList OrderScanParts(const QString& text) {
+    // A clipboard ends its lines as the system that filled it does: CR LF, LF or CR.
+    static const QRegularExpression lineEnd(QStringLiteral("\r\n|\n|\r"));
+    return text.split(lineEnd);
+}
 
 QChar OrderScanSeparator(const QString& choice) {
     return choice == QStringLiteral("逗号") ? QChar(u',') : QChar(u'\t');

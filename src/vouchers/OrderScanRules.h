@@ -6,8 +6,8 @@
 #include <QString>
 #include <QStringList>
 
-// The parts of the bar-code box, split at every CR LF pair; empty parts stay (a closing line break
-// gives one), and the empty text gives one empty part.
+// The parts of the bar-code box, split at every line end (CR LF, LF or CR); empty parts stay (a closing
+// line break gives one), and the empty text gives one empty part.
 QStringList OrderScanParts(const QString& text);
 // The separator of a code and its quantity: a comma for "逗号", the Tab character for anything else
 // ("Tab键" and a stored value the list does not hold).

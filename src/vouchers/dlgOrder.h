@@ -231,6 +231,9 @@ public:
     // ---- lines ----
     // The assembled goods of an assembly voucher shown from, or written to, its line; false when that failed.
     bool SerailMtl(clsOrder& cOrder, bool bLoad);
+    // The header goods of an assembly or disassembly with every line priced at the cost it moves; the
+    // header's 单价 shows the goods' cost.
+    std::shared_ptr<clsMtl> AssemblyAtCost(const clsOrder& cOrder);
     bool SavePDCJB(clsOrder& cOrder, GridModel* grid, const QString& strCK);
 
     // ---- commands ----
@@ -476,7 +479,8 @@ public:
     // The warehouse a count or surplus counts: the header's 入库 input.
     QString CountWarehouse() const;
     void InsertMtlByCode();
-    void InsertMtlByCodeOne(const QString& code, double& amount);
+    // True when the code added a line or quantity to one.
+    bool InsertMtlByCodeOne(const QString& code, double& amount);
     void InsertMtlByPiHao();
     long InsertMtlByAntiCode(const QString& code);
     long InsertMtlByAntiCodeEx(const QString& code);

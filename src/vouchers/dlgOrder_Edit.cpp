@@ -235,13 +235,13 @@ void dlgOrder::grdPage_ValidateEdit(int row, int col, bool& cancel) {
                 costFollows();
             } else if (key == QLatin1String("CJPrice")) {
                 roomLog();
-                m->SetTypedCJPrice(num());
-                HeaderAgioToNewLine(*m);
+                // The deal price as typed; the line's discount stays and the list price follows.
+                m->SetOriginPrice(num() / (m->Agio() == 0 ? 1 : m->Agio()));
                 costFollows();
             } else if (key == QLatin1String("Price")) {
                 roomLog();
-                // A price typed is the line's list price, not a discount on the catalogue's.
-                PriceNewLine(*m, num());
+                // A price typed is the line's list price; its discount, the header's or its own, stays.
+                m->SetListPrice(num());
             } else if (key == QLatin1String("Agio")) {
                 double agio = num();
                 if (!OrderAgioAccepted(agio)) {

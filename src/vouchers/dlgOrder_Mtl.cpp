@@ -67,7 +67,10 @@ void dlgOrder::InsertMtl(clsMtl* tMtl, bool bAddRow) {
             m->SetAgio(m->AgioFlag == 1 ? d : 1);
         },
         [&] {
-            if (row >= 0) UpdateMtlToGrid(g, m, row, true);
+            if (row < 0) return;
+            UpdateMtlToGrid(g, m, row, true);
+            // A line added by any road (picker, scan, manual frame) is work the close question keeps.
+            mbChanged = true;
         },
         [&] {
             if (row < 0 || (mlngOrderType != 56 && mlngOrderType != 54)) return;

@@ -8,6 +8,7 @@
 #include "goods/mdlMtl_Stock.h"
 #include "grid/mdlGridEx.h"
 #include "input/ControlItem.h"
+#include "platform/ui/MsgBox.h"
 #include "platform/ui/grid/GridModel.h"
 #include "platform/ui/grid/GridView.h"
 #include "services/clsOrder.h"
@@ -175,6 +176,8 @@ void dlgOrder::InsertMtlByCode() {
         else InsertMtlByAntiCode(text);
     } else {
         const QChar sep = OrderScanSeparator(mstrBarCodeSep);
+        QStringList unknown;
+        bool any = false;
         const bool done = scanTrap(this, "InsertMtlByCode", [&] {
             for (const QString& part : OrderScanParts(text)) {
                 QString code;
@@ -182,10 +185,16 @@ void dlgOrder::InsertMtlByCode() {
                 // A quantity that is no number stops the entry here: the lines so far stay.
                 if (!OrderScanSplit(part, sep, code, amount))
                     Err::Raise(13, QStringLiteral("Type mismatch: ") + part.mid(part.indexOf(sep) + 1));
-                InsertMtlByCodeOne(code, amount);
+                if (InsertMtlByCodeOne(code, amount)) any = true;
+                else if (!code.trimmed().isEmpty()) unknown << code;
             }
         });
         if (!done) return;
+        // A text that brings no line says why and stays to be corrected.
+        if (!any && !unknown.isEmpty()) {
+            MsgBox(QStringLiteral("没有添加任何商品行：以下条码找不到对应的商品\r") + unknown.join(QStringLiteral("、")), vbExclamation);
+            return;
+        }
     }
     scanTrap(this, "InsertMtlByCode", [&] {
         GridSumToFooter(grdPage->grid(), grdSum->grid());
@@ -194,10 +203,11 @@ void dlgOrder::InsertMtlByCode() {
     txtBarCode->clear();
 }
 
-void dlgOrder::InsertMtlByCodeOne(const QString& code, double& amount) {
+bool dlgOrder::InsertMtlByCodeOne(const QString& code, double& amount) {
     // An empty part (after a closing line break) is no code: it would match every line without a bar
     // code, or goods without one.
-    if (code.isEmpty()) return;
+    if (code.isEmpty()) return false;
+    bool added = false;
     scanTrap(this, "InsertMtlByCodeOne", [&] {
         GridModel* g = grdPage->grid();
         const int row = g->FindRow(code, g->FixedRows(), scanCol(g, "BarCode"), true, true);
@@ -228,6 +238,7 @@ void dlgOrder::InsertMtlByCodeOne(const QString& code, double& amount) {
                 if (m->Code.isEmpty()) return;
             }
             InsertMtl(m.get(), true);
+            added = true;
             return;
         }
         std::shared_ptr<clsMtl> m = GetRowMtl(*g, row);
@@ -241,7 +252,13 @@ void dlgOrder::InsertMtlByCodeOne(const QString& code, double& amount) {
             m->SetAmount(m->Amount() + amount);
             UpdateMtlToGrid(g, m, row, true);
         }
+        // A stored line that takes more is saved again, as a typed quantity is.
+        m->IsSaved = false;
+        if ((mlngOperType != 0 ? mlngOperType : (mcOrder ? mcOrder->OperType : 0)) == 3) m->EditFlag = 1;
+        added = true;
+        mbChanged = true;
     });
+    return added;
 }
 
 void dlgOrder::InsertMtlByPiHao() {

@@ -28,6 +28,7 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QHash>
 #include <QLineEdit>
 #include <QSet>
 
@@ -131,6 +132,8 @@ void dlgOrder::GridImpMtlByBarCode(GridModel* grdSrc) {
         lines.reserve(size_t(n));
         std::shared_ptr<const clsMtl> typed; // the typed line, copied for each accepted code
         QVariantList code{QVariant()};
+        QHash<QString, long> agioFlags;
+        const double headerAgio = mcOrder && mcOrder->Agio != 0 ? mcOrder->Agio : 1;
         QString failure;
         int percent = -1;
         // The file's read lock is held across the checks, let go while window events run.
@@ -174,8 +177,14 @@ void dlgOrder::GridImpMtlByBarCode(GridModel* grdSrc) {
                     if (!typed) typed = mcMtl->Clone();
                     rec = std::allocate_shared<clsMtl>(records, *typed);
                 }
-                if (price != 0) PriceNewLine(*rec, price);
-                else if (stored) HeaderAgioToNewLine(*rec);
+                // A copy of the typed line is priced as it was; a stored line takes the header's discount
+                // by its goods' flag, read once per goods.
+                if (stored) {
+                    if (price != 0) rec->SetTypedCJPrice(rec->Cess == -100 ? price : price / (rec->Cess / 100 + 1));
+                    const auto known = agioFlags.constFind(rec->Code);
+                    const long flag = known != agioFlags.constEnd() ? *known : *agioFlags.insert(rec->Code, GetMtlAgioFlag(rec->Code));
+                    if (mlngPropType == 1 && !mbHotel) HeaderAgioToLine(*rec, headerAgio, flag);
+                }
                 rec->BarCode = bc;
                 onVoucher.insert(bc);
                 accepted.push_back(r);
@@ -201,6 +210,7 @@ void dlgOrder::GridImpMtlByBarCode(GridModel* grdSrc) {
         g->SetRedraw(redraw);
         const long k = long(accepted.size());
         if (!failure.isEmpty()) Err::Raise(-2147217900, failure);
+        if (k > 0) mbChanged = true;
         CalcOrderMtlPrice();
         GridSumToFooter(g, grdSum->grid());
 

@@ -13,6 +13,7 @@
 #include "app/StartupWindows.h"
 #include "goods/clsMtl.h"
 #include "goods/mdlMtl_PriceFile.h"
+#include "grid/mdlGridEx.h"
 #include "input/ControlItem.h"
 #include "io/mdlIO.h"
 #include "platform/db/clsDbAdo.h"
@@ -72,9 +73,20 @@ void dlgOrder::tbrProp_ButtonClick(const QString& key) {
                               if (!w) return;
                               w->HeaderToNewLine(m);
                               if (price) w->PriceNewLine(m, *price);
+                              // Once the import's lines are in the grid, the totals and the footer follow
+                              // them and the voucher counts as changed.
+                              if (w->mbImported) return;
+                              w->mbImported = true;
+                              QMetaObject::invokeMethod(
+                                  w, [w] {
+                                      if (!w || !w->mbImported) return;
+                                      w->mbImported = false;
+                                      w->mbChanged = true;
+                                      ResumeNext([&] { w->CalcOrderMtlPrice(); });
+                                      ResumeNext([&] { GridSumToFooter(w->grdPage->grid(), w->grdSum->grid()); });
+                                  },
+                                  Qt::QueuedConnection);
                           });
-            // The totals follow the imported lines before the next save.
-            mbImported = true;
         }
     });
 }

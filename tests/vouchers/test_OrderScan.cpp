@@ -26,7 +26,10 @@ namespace {
 TEST(OrderScanRules, PartsSeparatorsAndQuantities) {
     EXPECT_EQ(OrderScanParts(QString()), QStringList{QString()});
     EXPECT_EQ(OrderScanParts(QStringLiteral("a\r\nb\r\n")), (QStringList{QStringLiteral("a"), QStringLiteral("b"), QString()}));
-    EXPECT_EQ(OrderScanParts(QStringLiteral("a\nb")), QStringList{QStringLiteral("a\nb")}) << "only CR LF pairs split";
+    // A clipboard's lines end in CR LF, LF or CR, mixed too.
+    EXPECT_EQ(OrderScanParts(QStringLiteral("a\nb")), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+    EXPECT_EQ(OrderScanParts(QStringLiteral("a\rb\r\nc\n")),
+              (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QString()}));
     EXPECT_EQ(OrderScanSeparator(QStringLiteral("逗号")), QChar(u','));
     EXPECT_EQ(OrderScanSeparator(QStringLiteral("Tab键")), QChar(u'\t'));
     EXPECT_EQ(OrderScanSeparator(QStringLiteral("分号")), QChar(u'\t')) << "a value the list does not hold";
@@ -155,15 +158,17 @@ TEST_P(OrderScanTest, ScannedTextBecomesLines) {
     const Case cases[] = {
         {"a repeat adds one", "Tab键", "", {"6901", "6901"}, {"G1:2"}, ""},
         {"comma separator", "逗号", "", {"6901,5"}, {"G1:5"}, ""},
-        {"with Tab the comma is part of the code", "Tab键", "", {"6901,5"}, {}, ""},
+        {"with Tab the comma is part of the code", "Tab键", "", {"6901,5"}, {}, "6901,5"},
         {"pasted lines in order", "Tab键", "", {"6901\t2\r\n6902\r\n6901"}, {"G1:3", "G2:1"}, ""},
         {"a part ending in the separator stops there", "逗号", "", {"6902\r\n6901,\r\n6902"}, {"G2:1"}, "6902\r\n6901,\r\n6902"},
         {"a closing line break adds nothing", "Tab键", "", {"6902\r\n"}, {"G2:1"}, ""},
         {"scale code: the code's quantity replaces the scan's", "逗号", "", {"2212345001507,9"}, {"12345:1.5"}, ""},
         {"scale value at the list price", "Tab键", "FFWWWWWEEEEEC", {"2212345004007"}, {"12345:0.5"}, ""},
         {"scale value at list price 0 is dropped", "Tab键", "FFWWWWWEEEEEC", {"22Z0001004007\r\n6901"}, {"G1:1"}, ""},
-        {"a quote is data", "Tab键", "", {"O'1", "6'9"}, {"G4:1"}, ""},
-        {"an unknown code adds nothing", "Tab键", "", {"0000"}, {}, ""},
+        {"a quote is data", "Tab键", "", {"O'1", "6'9"}, {"G4:1"}, "6'9"},
+        {"an unknown code adds nothing and stays", "Tab键", "", {"0000"}, {}, "0000"},
+        {"lines ending in LF", "Tab键", "", {"6901\n6902\n"}, {"G1:1", "G2:1"}, ""},
+        {"lines ending in CR", "Tab键", "", {"6901\r6902"}, {"G1:1", "G2:1"}, ""},
     };
     for (const Case& c : cases) {
         StrBarCodeMode = QString::fromLatin1(c.mask);

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QTest>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -14,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QToolBar>
 
+#include "app/AppGlobals.h"
 #include "goods/MtlRow.h"
 #include "goods/clsMtl.h"
 #include "road/RoadDriver.h"
@@ -35,6 +39,16 @@ void Key(QWidget* w, int key, const QString& text = QString(), QEvent::Type type
 // Keys as a user types them (ASCII: the key code is the upper-case character).
 void Type(QWidget* w, const QString& text) {
     for (const QChar ch : text) Key(w, ch.toUpper().unicode(), QString(ch));
+}
+
+// The line import's window answers without waiting; it goes with the test, so the next opens its own.
+auto ImportWindowForTheTest() {
+    mdlIOSeam::RunModal() = [](QDialog*) { return 2; };
+    return qScopeGuard([] {
+        mdlIOSeam::RunModal() = [](QDialog* d) { return d->exec(); };
+        while (dlgImpData* d = OpenImpDataWindow()) d->close();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    });
 }
 
 class OrderTypingTest : public OrderWindowTest {
@@ -481,13 +495,7 @@ TEST_P(OrderTypingTest, TheHeaderDiscountReachesLinesWhosePriceIsTyped) {
 TEST_P(OrderTypingTest, TheLineImportNamesAHeadingItDoesNotTakeAndPricesAsTyped) {
     DropStoredReceipt();
     Exec(QStringLiteral("Insert Into Pub_CJB (ID, Code, Name, Unit, SalePrice, AgioFlag) Values (3, 'A001', '一', '个', 9, 1)"));
-    mdlIOSeam::RunModal() = [](QDialog*) { return 2; };
-    const auto restore = qScopeGuard([] {
-        mdlIOSeam::RunModal() = [](QDialog* d) { return d->exec(); };
-        // The import window goes with the test: the next one opens its own.
-        while (dlgImpData* d = OpenImpDataWindow()) d->close();
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    });
+    const auto restore = ImportWindowForTheTest();
     Open(QString(), 31);
     TypeHeaderRateAndDiscount("17", "0.95");
     const int lines = G()->Rows();
@@ -538,6 +546,208 @@ TEST_P(OrderTypingTest, TheLineImportNamesAHeadingItDoesNotTakeAndPricesAsTyped)
     QStringList disagree;
     EXPECT_TRUE(ReconcileVoucherFigures(disagree));
     EXPECT_TRUE(disagree.isEmpty()) << disagree.join(u'\n').toStdString();
+}
+
+// Lines a scan, a pasted list or the manual frame adds are work the close question keeps: Esc asks
+// "单据已经改变，是否保存当前单据?" (No drops them, Yes stores them). The 条码 box splits a pasted list at CR LF,
+// LF and CR alike; a text that brings no line says why and stays in the box to be corrected.
+TEST_P(OrderTypingTest, LinesAScanOrTheManualFrameAddsAreAskedAboutOnClosing) {
+    DropStoredReceipt();
+    Exec(QStringLiteral("Update Pub_CJB Set BarCode='6902' Where Code='G1'"));
+    Exec(QStringLiteral("Update Pub_CJB Set BarCode='6903' Where Code='A002'"));
+    KeyEnter = 0;
+    const QString question = QStringLiteral("单据已经改变，是否保存当前单据?");
+    const auto lines = [&] {
+        QStringList out;
+        for (int r = G()->FixedRows(); r < G()->Rows(); ++r)
+            if (auto m = GetRowMtl(*G(), r); m && !m->Code.isEmpty()) out << m->Code + u':' + CStr(QVariant(m->Amount()));
+        return out;
+    };
+    const auto enter = [](QWidget* box) { Key(box, Qt::Key_Return, QStringLiteral("\r")); };
+    // The clipboard's text pasted into 条码 by Ctrl+V, then Enter.
+    const auto paste = [&](const char* text) {
+        QGuiApplication::clipboard()->setText(QString::fromLatin1(text));
+        w->txtBarCode->clear();
+        QTest::keyClick(w->txtBarCode, Qt::Key_V, Qt::ControlModifier);
+        enter(w->txtBarCode);
+    };
+    struct Road {
+        const char* name;
+        std::function<void()> add;
+        QStringList lines;
+    };
+    const Road roads[] = {
+        {"scan", [&] { Type(w->txtBarCode, QStringLiteral("6902")); enter(w->txtBarCode); }, {QStringLiteral("G1:1")}},
+        {"pasted, LF", [&] { paste("6902\n6903"); }, {QStringLiteral("G1:1"), QStringLiteral("A002:1")}},
+        {"pasted, CR", [&] { paste("6902\r6903\r"); }, {QStringLiteral("G1:1"), QStringLiteral("A002:1")}},
+        {"pasted, CR LF", [&] { paste("6902\r\n6903"); }, {QStringLiteral("G1:1"), QStringLiteral("A002:1")}},
+        {"manual frame",
+         [&] {
+             Type(w->txtCLCode, QStringLiteral("G1"));
+             enter(w->txtCLCode);
+             Type(w->txtAmount, QStringLiteral("2"));
+             enter(w->txtAmount);
+         },
+         {QStringLiteral("G1:2")}},
+    };
+    for (const Road& r : roads) {
+        SCOPED_TRACE(r.name);
+        Open(QString(), 41);
+        MsgBoxSeam::ClearLog();
+        r.add();
+        EXPECT_EQ(lines(), r.lines);
+        EXPECT_EQ(w->txtBarCode->text(), QString());
+        EXPECT_TRUE(Boxes().isEmpty());
+        MsgBoxSeam::Script({QStringLiteral("No")});
+        Key(w->txtBarCode, Qt::Key_Escape, QStringLiteral("\x1b"));
+        EXPECT_EQ(Boxes(), QStringList{question});
+        EXPECT_TRUE(w->Unloaded());
+        w.reset();
+    }
+    // Codes no goods carries: the box says so and keeps them; nothing was added, so Esc just closes.
+    Open(QString(), 41);
+    MsgBoxSeam::ClearLog();
+    paste("0000\n0001");
+    EXPECT_EQ(Boxes(), QStringList{QStringLiteral("没有添加任何商品行：以下条码找不到对应的商品\r0000、0001")});
+    EXPECT_EQ(w->txtBarCode->text(), QStringLiteral("0000\n0001"));
+    EXPECT_TRUE(lines().isEmpty());
+    Key(w->txtBarCode, Qt::Key_Escape, QStringLiteral("\x1b"));
+    EXPECT_TRUE(Boxes().isEmpty());
+    EXPECT_TRUE(w->Unloaded());
+    w.reset();
+    // Yes stores the scanned lines of a receipt, and every figure agrees.
+    Open(QString(), 31);
+    ChooseWarehouse();
+    paste("6902\n6903\n6902");
+    EXPECT_EQ(lines(), (QStringList{QStringLiteral("G1:2"), QStringLiteral("A002:1")}));
+    MsgBoxSeam::ClearLog();
+    MsgBoxSeam::Script({QStringLiteral("Yes")});
+    Key(w->txtBarCode, Qt::Key_Escape, QStringLiteral("\x1b"));
+    EXPECT_EQ(Boxes().value(0), question);
+    const QString code = w->mcOrder->Code;
+    EXPECT_EQ(Scalar(QStringLiteral("Select Sum(Amount) From JXC_IOCKCJB Where BillCode=") + SqlQuote(code)).toDouble(), 3);
+    EXPECT_EQ(Stock("W1", "G1"), 2);
+    QStringList disagree;
+    EXPECT_TRUE(ReconcileVoucherFigures(disagree));
+    EXPECT_TRUE(disagree.isEmpty()) << disagree.join(u'\n').toStdString();
+}
+
+// A line's 单价 is the price before its 折扣, whatever road made the line (a typed code with a typed price, a
+// code priced from the catalogue, a scan, a pasted code, the manual frame, the line import): the 单价 shown
+// times the quantity and the discount is the line's 金额. A 折扣 typed on the line stays when its 单价 is typed
+// afterwards; the header's totals and the footer follow every line at once, and the voucher is stored and
+// reconciles as shown.
+TEST_P(OrderTypingTest, ALinesOwnDiscountAndItsPriceMeanTheSameOnEveryRoad) {
+    DropStoredReceipt();
+    Exec(QStringLiteral("Insert Into Pub_CJB (ID, Code, Name, Unit, BarCode, CostPrice, SalePrice, AgioFlag) Values (4, 'A003', '三', '个', '6905', 3, 11.7, 1)"));
+    const auto restore = ImportWindowForTheTest();
+    KeyEnter = 0;
+    const auto typeCell = [&](int row, const char* key, const char* text) {
+        QLineEdit* editor = TypeInto(row, Col(key), QString::fromLatin1(text));
+        ASSERT_TRUE(editor) << key;
+        editor->selectAll();
+        Type(editor, QString::fromLatin1(text));
+        Key(editor, Qt::Key_Tab);
+    };
+    const auto enter = [](QWidget* box) { Key(box, Qt::Key_Return, QStringLiteral("\r")); };
+    const auto newRow = [&] {
+        if (G()->Rows() == G()->FixedRows() || GetRowMtl(*G(), G()->Rows() - 1)) w->ProcAddDelMtl(2);
+        return G()->Rows() - 1;
+    };
+    struct Road {
+        const char* name;
+        std::function<void()> add;
+    };
+    const Road roads[] = {
+        {"typed code and price",
+         [&] {
+             const int row = newRow();
+             typeCell(row, "CLCode", "A003");
+             typeCell(row, "Price", "3");
+         }},
+        {"typed code, catalogue price", [&] { typeCell(newRow(), "CLCode", "A003"); }},
+        {"scan", [&] { Type(w->txtBarCode, QStringLiteral("6905")); enter(w->txtBarCode); }},
+        {"pasted code",
+         [&] {
+             QGuiApplication::clipboard()->setText(QStringLiteral("6905\n"));
+             QTest::keyClick(w->txtBarCode, Qt::Key_V, Qt::ControlModifier);
+             enter(w->txtBarCode);
+         }},
+        {"manual frame",
+         [&] {
+             Type(w->txtCLCode, QStringLiteral("A003"));
+             enter(w->txtCLCode);
+             Type(w->txtAmount, QStringLiteral("1"));
+             enter(w->txtAmount);
+         }},
+        {"line import",
+         [&] {
+             w->tbrProp_ButtonClick(QStringLiteral("import"));
+             dlgImpData* d = OpenImpDataWindow();
+             ASSERT_TRUE(d);
+             GridModel& p = d->Preview.grdTbl;
+             p.SetCols(4);
+             p.SetRows(3);
+             const char* cells[2][3] = {{"商品编码", "数量", "单价"}, {"A003", "1", "2"}};
+             for (int col = 0; col < 3; ++col) {
+                 p.SetTextMatrix(0, col + 1, QString::fromUtf8(cells[0][col]));
+                 p.SetTextMatrix(2, col + 1, QString::fromUtf8(cells[1][col]));
+             }
+             d->tbrTop_ButtonClick(QStringLiteral("Import"));
+             d->close();
+             QApplication::processEvents();
+         }},
+    };
+    const auto shownTotals = [&](const char* at) {
+        double sum = 0;
+        for (int r = G()->FixedRows(); r < G()->Rows(); ++r)
+            if (auto m = GetRowMtl(*G(), r); m && !m->Code.isEmpty()) sum += Round(m->SumP(), 2);
+        EXPECT_NEAR(w->mcOrder->TotalPrice, sum, 1e-9) << at << ": the header's 金额";
+        GridModel* f = w->grdSum->grid();
+        EXPECT_NEAR(Val(f->TextMatrix(0, f->ColIndex(QStringLiteral("SumP")))), sum, 1e-9) << at << ": the footer";
+    };
+    for (const Road& r : roads) {
+        SCOPED_TRACE(r.name);
+        Open(QString(), 31);
+        TypeHeaderRateAndDiscount("13", "0.95");
+        const int before = G()->Rows();
+        MsgBoxSeam::ClearLog();
+        r.add();
+        int row = G()->Rows() - 1;
+        while (row >= G()->FixedRows() && !GetRowMtl(*G(), row)) --row;
+        ASSERT_GE(row, before - 1);
+        std::shared_ptr<clsMtl> m = GetRowMtl(*G(), row);
+        ASSERT_TRUE(m && m->Code == QLatin1String("A003"));
+        EXPECT_DOUBLE_EQ(m->Agio(), 0.95) << "the header's discount";
+        // One meaning: 单价 × 数量 × 折扣 is the 金额, on every road.
+        const double shown = Val(G()->TextMatrix(row, Col("Price")));
+        EXPECT_NEAR(Round(shown * m->Amount() * m->Agio(), 2), Round(m->SumP(), 2), 0.011) << shown;
+        shownTotals("added");
+        typeCell(row, "Amount", "5");
+        typeCell(row, "Agio", "0.8");
+        typeCell(row, "Price", "4");
+        m = GetRowMtl(*G(), row);
+        EXPECT_DOUBLE_EQ(m->Agio(), 0.8) << "the line's own discount stays";
+        EXPECT_EQ(G()->TextMatrix(row, Col("Agio")), QStringLiteral("0.8"));
+        EXPECT_EQ(Val(G()->TextMatrix(row, Col("Price"))), 4);
+        EXPECT_NEAR(m->SumP(), 16, 1e-9);
+        shownTotals("priced");
+        EXPECT_TRUE(w->mbChanged);
+        EXPECT_TRUE(Boxes().filter(QStringLiteral("没有")).isEmpty());
+        ChooseWarehouse();
+        MsgBoxSeam::ClearLog();
+        w->tbrTop_ButtonClick(0, QStringLiteral("OK"));
+        EXPECT_EQ(Boxes().value(0), QStringLiteral("已经成功保存到数据库中!"));
+        const QString code = SqlQuote(w->mcOrder->Code);
+        EXPECT_NEAR(Scalar(QStringLiteral("Select Agio From JXC_IOCKCJB Where BillCode=") + code).toDouble(), 0.8, 1e-9);
+        EXPECT_NEAR(Scalar(QStringLiteral("Select SumP From JXC_IOCKCJB Where BillCode=") + code).toDouble(), 16, 1e-9);
+        EXPECT_NEAR(Scalar(QStringLiteral("Select TotalPrice From JXC_IOCK Where Code=") + code).toDouble(), 16, 1e-9);
+        QStringList disagree;
+        EXPECT_TRUE(ReconcileVoucherFigures(disagree));
+        EXPECT_TRUE(disagree.isEmpty()) << disagree.join(u'\n').toStdString();
+        w->close();
+        w.reset();
+    }
 }
 
 DB_ENGINES(OrderTypingTest);
