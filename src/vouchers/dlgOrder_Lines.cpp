@@ -3,6 +3,8 @@
 #include "app/AppGlobals.h"
 #include "goods/MtlRow.h"
 #include "goods/clsMtl.h"
+#include "goods/mdlMtl.h"
+#include "grid/mdlGridEx.h"
 #include "input/ControlItem.h"
 #include "platform/db/clsDbAdo.h"
 #include "platform/ui/grid/GridModel.h"
@@ -86,6 +88,45 @@ bool dlgOrder::SavePDCJB(clsOrder& cOrder, GridModel* grid, const QString& strCK
     }
 }
 
+namespace {
+// A line of an assembly or disassembly carries the value it moves: its cost, no tax, no discount.
+void priceAtCost(clsMtl& m) {
+    m.Cess = 0;
+    m.SetTypedCJPrice(m.CostPrice);
+}
+} // namespace
+
+std::shared_ptr<clsMtl> dlgOrder::AssemblyAtCost(const clsOrder& cOrder) {
+    QString code;
+    if (mCtrlItems)
+        if (ControlItem* c = mCtrlItems->GetItem(QStringLiteral("CLCode"))) code = c->Text();
+    std::shared_ptr<clsMtl> mtl = orderGoodsByCode(code);
+    ControlItem* price = nullptr;
+    if (mCtrlItems) {
+        for (ControlItem* item : *mCtrlItems) {
+            const QString key = item->FieldName.toLower();
+            if (key == QLatin1String("amount")) mtl->SetAmount(Val(item->Text()));
+            else if (key == QLatin1String("price")) price = item;
+        }
+    }
+    GridModel* g = grdPage ? grdPage->grid() : nullptr;
+    AssemblyCosts(cOrder, *mtl, g);
+    priceAtCost(*mtl);
+    if (price) price->SetText(CStr(QVariant(mtl->CostPrice)));
+    if (g)
+        for (int row = g->FixedRows(); row < g->Rows(); ++row)
+            if (std::shared_ptr<clsMtl> m = GetRowMtl(*g, row); m && !m->Code.isEmpty()) {
+                priceAtCost(*m);
+                UpdateTailGridByRow(g, row);
+            }
+    // The header's total and 单价 and the footer show the value moved at once.
+    if (g) {
+        CalcOrderMtlPrice();
+        if (grdSum) GridSumToFooter(g, grdSum->grid());
+    }
+    return mtl;
+}
+
 bool dlgOrder::SerailMtl(clsOrder& cOrder, bool bLoad) {
     if (mlngOrderType != 58) return true;
     try {
@@ -123,22 +164,9 @@ bool dlgOrder::SerailMtl(clsOrder& cOrder, bool bLoad) {
                 }
             }
         } else {
-            QString code;
-            if (mCtrlItems)
-                if (ControlItem* c = mCtrlItems->GetItem(QStringLiteral("CLCode"))) code = c->Text();
-            mtl = orderGoodsByCode(code);
-            if (mCtrlItems) {
-                for (ControlItem* item : *mCtrlItems) {
-                    const QString key = item->FieldName.toLower();
-                    if (key == QLatin1String("amount")) mtl->SetAmount(Val(item->Text()));
-                    else if (key == QLatin1String("price")) mtl->SetCJPrice(Val(item->Text()));
-                }
-            }
+            mtl = AssemblyAtCost(cOrder);
             mtl->BillCode = cOrder.Code;
             mtl->IOType = cOrder.ZZCXType == 0 ? 1 : -1;
-            AssemblyCosts(cOrder, *mtl, grdPage ? grdPage->grid() : nullptr);
-            // Without a price of its own the goods is priced at what it costs; taken apart, at what left stock.
-            if (mtl->CJPrice() == 0 || cOrder.ZZCXType != 0) mtl->SetCJPrice(mtl->CostPrice);
             rs->AddNew();
             mtl->Serial(false, rs.get());
             rs->SetField(QStringLiteral("BillCode"), cOrder.Code);

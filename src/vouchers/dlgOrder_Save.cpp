@@ -100,6 +100,8 @@ bool dlgOrder::CheckOrderHeader(clsOrder& cOrder) {
     cOrder.OrderCaption = mstrCaption;
     if (cOrder.AuthStatus.isEmpty()) cOrder.AuthStatus = QStringLiteral("未提交/未通过");
     const bool ok = SerialOrderControlsSave(mCtrlItems.get(), &cOrder);
+    // An assembly's lines and total are the value it moves, before the total is taken from them.
+    if (mlngOrderType == 58 && ok) AssemblyAtCost(cOrder);
     // A goods voucher's amounts are its lines', whatever the header's locked fields read back: the
     // 优惠金额 they show is the discount the lines gave, not one to take off again.
     if (mlngPropType == 1 && !mbHotel) GoodsOrderTotals(grdPage->grid(), cOrder);

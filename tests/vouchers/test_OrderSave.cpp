@@ -1200,7 +1200,26 @@ TEST_P(OrderSaveTest, AnAssemblyCostsItsGoodsByItsPartsAndADisassemblyTakesItApa
     const auto stock = [&] {
         return QStringLiteral("%1 %2 %3").arg(Stock("W1", "P1")).arg(Stock("W1", "C1")).arg(Stock("W1", "C2"));
     };
-    const auto make = [&](const char* direction) -> QString {
+    // Every line shows the cost it moved and the voucher's total is the value moved: on screen right after
+    // 保存 and as stored.
+    const auto movedAtCost = [&](const QString& code, double value) {
+        EXPECT_EQ(Val(Field(QStringLiteral("Price"))), value) << "the header's 单价 right after 保存";
+        EXPECT_NEAR(w->mcOrder->TotalPrice, value, 1e-9);
+        GridModel* g = w->grdPage->grid();
+        double shown = 0;
+        for (int r = g->FixedRows(); r < g->Rows(); ++r)
+            if (auto m = GetRowMtl(*g, r); m && !m->Code.isEmpty()) {
+                EXPECT_NEAR(Val(g->TextMatrix(r, g->ColIndex(QStringLiteral("Price")))), m->CostPrice, 1e-4) << m->Code.toStdString();
+                shown += Val(g->TextMatrix(r, g->ColIndex(QStringLiteral("SumP"))));
+            }
+        EXPECT_NEAR(shown, value, 1e-9);
+        const QString where = QStringLiteral(" From JXC_IOCKCJB Where BillCode='") + code + u'\'';
+        EXPECT_NEAR(Num(QStringLiteral("Select Sum(SumP)") + where + QStringLiteral(" And IsZZCX=0")), value, 1e-9);
+        EXPECT_NEAR(Num(QStringLiteral("Select SumP") + where + QStringLiteral(" And IsZZCX=1")), value, 1e-9);
+        EXPECT_EQ(Num(QStringLiteral("Select Count(*)") + where + QStringLiteral(" And Abs(Price-CostPrice)>0.000001")), 0);
+        EXPECT_NEAR(Num(QStringLiteral("Select TotalPrice From JXC_IOCK Where Code='") + code + u'\''), value, 1e-9);
+    };
+    const auto make = [&](const char* direction, double value) -> QString {
         NewVoucher(58, {{"C1", 2}, {"C2", 3}});
         ControlItem* kind = w->mCtrlItems->GetItem(QStringLiteral("ZZCXType"));
         auto* cmb = kind ? qobject_cast<QComboBox*>(kind->mCtrl.data()) : nullptr;
@@ -1215,10 +1234,11 @@ TEST_P(OrderSaveTest, AnAssemblyCostsItsGoodsByItsPartsAndADisassemblyTakesItApa
         SetField("Amount", QStringLiteral("1"));
         EXPECT_TRUE(w->ProcSaveOrder(false)) << Boxes().join(u'\n').toStdString();
         const QString code = w->mcOrder->Code;
+        movedAtCost(code, value);
         w->close();
         return code;
     };
-    const QString assembly = make("组装单");
+    const QString assembly = make("组装单", 8);
     EXPECT_EQ(stock(), QStringLiteral("1 8 7"));
     EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select CostPrice From JXC_IOCKCJB Where IsZZCX=1 And BillCode='") + assembly + u'\''), 8);
     EXPECT_DOUBLE_EQ(cost("P1"), 8);
@@ -1233,7 +1253,7 @@ TEST_P(OrderSaveTest, AnAssemblyCostsItsGoodsByItsPartsAndADisassemblyTakesItApa
     const QString receipt = w->mcOrder->Code;
     EXPECT_EQ(stock(), QStringLiteral("2 8 7"));
     EXPECT_DOUBLE_EQ(cost("P1"), 10);
-    const QString disassembly = make("拆卸单");
+    const QString disassembly = make("拆卸单", 10);
     EXPECT_EQ(Num(QStringLiteral("Select ZZCXType From JXC_IOCK Where Code='") + disassembly + u'\''), 1);
     // Reopened, it shows the goods at the cost that left stock into its parts, not at what the parts cost.
     Open(disassembly, 58);
