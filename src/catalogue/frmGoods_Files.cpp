@@ -65,6 +65,10 @@ void frmGoods::ProcImpMtlFile() {
                                              : QStringLiteral("\r已有库存或出入库记录、成本价由出入库记录计算，未按文件更新：") +
                                                    r.CostKept.join(QStringLiteral("、"))),
                    vbExclamation);
+        else if (!r.HeldMissing.isEmpty())
+            MsgBox(QStringLiteral("导入商品库会删除以下已有库存或出入库记录的商品，没有做任何修改：") +
+                       r.HeldMissing.join(QStringLiteral("、")) + QStringLiteral("\r请先把它们加入商品库文件，或删除这些单据。"),
+                   vbExclamation);
         else reportFailure(r);
     });
 }

@@ -2,6 +2,7 @@
 
 #include <QVariant>
 
+#include "goods/GoodsEdit.h"
 #include "goods/clsMtl.h"
 #include "platform/db/DbTransaction.h"
 #include "platform/db/clsDbAdo.h"
@@ -67,15 +68,16 @@ bool DeleteGoods(clsDbAdo& db, const QList<qlonglong>& ids, QString* err, QStrin
         if (!rs) return bomFail(err, db.ErrText());
         const QString code = rs->Eof() ? QString() : rs->FieldText(0), name = rs->Eof() ? QString() : rs->FieldText(1);
         rs->Close();
-        double twins = 0, moved = 0;
+        double twins = 0;
         if (!code.isEmpty() &&
             !count(QStringLiteral("Select Count(*) From Pub_CJB Where Code=? And ID<>?"), {code, id}, twins))
             return bomFail(err, db.ErrText());
-        // The last goods of a code takes its stock rows along; stock its vouchers moved keeps it.
+        // The last goods of a code takes its stock rows along; one the ledger holds (stock or voucher
+        // lines) stays, as the goods file's import keeps it.
         if (!code.isEmpty() && twins == 0) {
-            if (!count(QStringLiteral("Select Count(*) From v_cjkc Where CLCode=?"), {code}, moved))
-                return bomFail(err, db.ErrText());
-            if (moved > 0) {
+            GoodsLedgerState state;
+            if (!ReadGoodsLedgerState(db, 0, code, state)) return bomFail(err, db.ErrText());
+            if (state.held) {
                 if (refused)
                     *refused = QStringLiteral("商品[") + code + QStringLiteral("  ") + name +
                                QStringLiteral("]已有出入库单据，不能删除！请先删除或作废这些单据。");

@@ -105,6 +105,7 @@ GoodsFileResult ImportGoodsFile(clsDbAdo* db, const QString& path, const QString
         }
     // What the ledger owns of the goods there, held against the file's rows before anything changes.
     QHash<QString, GoodsLedgerState> held;
+    QHash<QString, QString> heldCode; // as stored
     {
         RecordsetPtr have = db->OpenRs(QStringLiteral("Select Code From ") + goodsTable);
         if (!have) {
@@ -120,12 +121,17 @@ GoodsFileResult ImportGoodsFile(clsDbAdo* db, const QString& path, const QString
                 r.Err = db->ErrText();
                 return r;
             }
-            if (state.held) held.insert(code.toLower(), state);
+            if (state.held) {
+                held.insert(code.toLower(), state);
+                heldCode.insert(code.toLower(), code);
+            }
         }
     }
     QStringList unitChanges;
+    QSet<QString> inFile;
     for (goods->MoveFirst(); !goods->Eof(); goods->MoveNext()) {
         const QString code = CStr(goods->Fields(QStringLiteral("Code")));
+        inFile.insert(code.toLower());
         const GoodsLedgerState state = held.value(code.toLower());
         const GoodsLedgerVerdict v = CheckGoodsLedgerFields(state, goods->Fields(QStringLiteral("CostPrice")),
                                                             goods->Fields(QStringLiteral("Unit")));
@@ -139,6 +145,15 @@ GoodsFileResult ImportGoodsFile(clsDbAdo* db, const QString& path, const QString
             unitChanges << code + QStringLiteral(": ") + state.unit + QStringLiteral("→") + CStr(goods->Fields(QStringLiteral("Unit")));
     }
     if (goods->RecordCount() > 0) goods->MoveFirst();
+    // Replacing the catalogue would delete them, leaving their stock and vouchers pointing at nothing.
+    for (auto it = held.cbegin(); it != held.cend(); ++it)
+        if (!inFile.contains(it.key())) r.HeldMissing << heldCode.value(it.key());
+    if (!r.HeldMissing.isEmpty()) {
+        r.HeldMissing.sort();
+        r.CostKept.clear();
+        r.Err = QStringLiteral("文件中没有这些已有库存或出入库记录的商品：") + r.HeldMissing.join(QStringLiteral("、"));
+        return r;
+    }
     if (!unitChanges.isEmpty() && !(confirmUnits && confirmUnits(unitChanges))) {
         r.Table = goodsTable;
         r.Err = QStringLiteral("有出入库记录的商品不能改变单位：") + unitChanges.join(QStringLiteral("、"));

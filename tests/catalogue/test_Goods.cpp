@@ -22,6 +22,7 @@
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolBar>
 
 #include "app/Installation.h"
@@ -31,6 +32,8 @@
 #include "platform/os/Shell.h"
 #include "input/SizerPanel.h"
 #include "util/vb.h"
+#include "goods/GoodsBom.h"
+#include "vouchers/OrderReconcile.h"
 #include "goods/GoodsFile.h"
 #include "goods/GoodsList.h"
 #include "goods/GoodsWindow.h"
@@ -142,6 +145,16 @@ private:
                      QString::number(m->OriginPrice()) + QLatin1Char(' ') + QString::number(m->SalePrice);
     }
 };
+
+// The template every goods file is copied from, built from the account set's goods tables.
+void MakeGoodsFileTemplate() {
+    RunInfo = 0;
+    QString err;
+    QDir().mkpath(QFileInfo(GoodsFileTemplate()).absolutePath());
+    ASSERT_TRUE(Install::BuildSqliteFile(GoodsFileTemplate(), QStringLiteral(LANXU_SOURCE_DIR "/data/acct"),
+                                         QStringLiteral("*-goods"), true, &err))
+        << err.toStdString();
+}
 
 class GoodsWindowTest : public LookupTest {
 protected:
@@ -1075,6 +1088,18 @@ TEST_P(GoodsWindowTest, ToolsFindDuplicatesTakeADefaultPriceAndRebuildStock) {
     EXPECT_EQ(Scalar(QStringLiteral("Select CostPrice From Pub_CJB Where ID=13")).toDouble(), 7);
     EXPECT_EQ(Scalar(QStringLiteral("Select SalePrice From Pub_CJB Where ID=13")).toDouble(), 9);
     EXPECT_EQ(Val(w->grid()->TextMatrix(RowOf("B01"), w->grid()->ColIndex(QStringLiteral("SalePrice")))), 9);
+    // A price row without a sale price gives its cost only: the goods keeps its sale price, and is told so.
+    Exec(QStringLiteral("Update Pub_CJPrice Set CostPrice=6, SalePrice=0 Where ID=3"));
+    w->LoadProp(1, w->CurrentMtl());
+    p->SetRow(p->FixedRows());
+    MsgBoxSeam::ClearLog();
+    w->ProcCmd(1125);
+    EXPECT_EQ(Scalar(QStringLiteral("Select CostPrice From Pub_CJB Where ID=13")).toDouble(), 6);
+    EXPECT_EQ(Scalar(QStringLiteral("Select SalePrice From Pub_CJB Where ID=13")).toDouble(), 9);
+    EXPECT_EQ(Texts(), QStringList{QStringLiteral("该价格行没有销售价，保留销售价9！")});
+    EXPECT_EQ(Val(w->grid()->TextMatrix(RowOf("B01"), w->grid()->ColIndex(QStringLiteral("SalePrice")))), 9);
+    Exec(QStringLiteral("Update Pub_CJPrice Set CostPrice=7, SalePrice=9 Where ID=3"));
+    w->LoadProp(1, w->CurrentMtl());
     // A new price row goes right after the current one, stored for the goods shown.
     Exec(QStringLiteral("Insert Into Pub_CJPrice (ID, Code, CostPrice, SalePrice, OrderNo) Values (4, 'B01', 8, 10, 2)"));
     w->LoadProp(1, w->CurrentMtl());
@@ -1105,17 +1130,81 @@ TEST_P(GoodsWindowTest, ToolsFindDuplicatesTakeADefaultPriceAndRebuildStock) {
     EXPECT_EQ(s->TextMatrix(s->FixedRows(), s->ColIndex(QStringLiteral("Amount"))), QStringLiteral("5"));
 }
 
+// 导入商品库 replaces the catalogue, but a goods the ledger holds (stock voucher lines, order lines) may not go, as 删除货品 may not take it: a file that lacks one imports nothing and the box
+// names it; a goods nothing holds goes with both. The ledger reconciles after each step.
+TEST_P(GoodsWindowTest, TheGoodsFileImportAndTheDeleteKeepTheSameGoods) {
+    MakeGoodsFileTemplate();
+    if (HasFatalFailure()) return;
+    QString err;
+    DftPathOutput = home.File(QStringLiteral("out"));
+    QDir().mkpath(DftPathOutput);
+    const QString path = QDir(DftPathOutput).filePath(QStringLiteral("商品库.mtl"));
+    Exec(QStringLiteral("Insert Into JXC_IOCK (ID, OrderType, Code, TotalPrice) Values (1, 31, 'RK1', 0)"));
+    Exec(QStringLiteral("Insert Into JXC_IOCKCJB (ID, BillCode, CLCode, Unit, Amount, IOType, CKName) Values (2, 'RK1', 'A01', '瓶', 95, 1, 'W1')"));
+    Exec(QStringLiteral("Insert Into JXC_CKCJB (ID, CKName, CLCode, Amount) Values (3, 'W1', 'A01', 95)"));
+    Exec(QStringLiteral("Insert Into JXC_Order (ID, OrderType, Code) Values (4, 11, 'DD1')"));
+    Exec(QStringLiteral("Insert Into JXC_OrderCJB (ID, BillCode, CLCode, Unit, Amount) Values (5, 'DD1', 'A02', '瓶', 3)"));
+    const auto reconciled = [&](const char* step) {
+        QStringList lines;
+        EXPECT_TRUE(ReconcileVoucherFigures(lines)) << step;
+        EXPECT_EQ(lines, QStringList()) << step;
+    };
+    struct Case {
+        const char* code;
+        qlonglong id;
+        bool held;
+    };
+    const Case cases[] = {{"A01", 11, true}, {"A02", 12, true}, {"B01", 13, false}};
+    Open(0, nullptr, nullptr, 1175);
+    QMenu* menu = w->findChild<QMenu*>(QStringLiteral("tbrGroupOpenMenu"));
+    ASSERT_TRUE(menu);
+    QAction* imp = nullptr;
+    for (QAction* a : menu->actions())
+        if (a->objectName() == QLatin1String("ImpMtl")) imp = a;
+    ASSERT_TRUE(imp);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        // The file holds the catalogue as it stands, less this goods.
+        QFile::remove(path);
+        ASSERT_TRUE(SaveGoodsFile(&db, path).Ok);
+        {
+            auto file = OpenGoodsFile(path);
+            ASSERT_TRUE(file);
+            ASSERT_TRUE(file->ExecSQL(QStringLiteral("Delete From Pub_CJB Where Code='%1'").arg(QString::fromLatin1(c.code))));
+        }
+        MsgBoxSeam::ClearLog();
+        MsgBoxSeam::Script({path});
+        menu->popup(QPoint(0, 0));
+        menu->setActiveAction(imp);
+        QTest::keyClick(menu, Qt::Key_Return);
+        const QStringList boxes = Texts();
+        ASSERT_FALSE(boxes.isEmpty());
+        const bool kept = Scalar(QStringLiteral("Select Count(*) From Pub_CJB Where Code='%1'").arg(QString::fromLatin1(c.code))).toLongLong() == 1;
+        EXPECT_EQ(kept, c.held);
+        if (c.held) {
+            EXPECT_EQ(boxes.last(), QStringLiteral("导入商品库会删除以下已有库存或出入库记录的商品，没有做任何修改：") +
+                                        QString::fromLatin1(c.code) + QStringLiteral("\r请先把它们加入商品库文件，或删除这些单据。"));
+        } else {
+            EXPECT_EQ(boxes.last(), QStringLiteral("导入成功，请退出该界面后，再重新开启！"));
+        }
+        reconciled(c.code);
+        // The delete agrees: what the file may not take, it may not take either.
+        if (c.held) {
+            QString refused;
+            EXPECT_FALSE(DeleteGoods(db, {c.id}, &err, &refused));
+            EXPECT_FALSE(refused.isEmpty());
+            reconciled("delete");
+        }
+    }
+}
+
 class GoodsFileTest : public LookupTest {
 protected:
     void SetUp() override {
         LookupTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        RunInfo = 0;
-        QString err;
-        QDir().mkpath(QFileInfo(GoodsFileTemplate()).absolutePath());
-        ASSERT_TRUE(Install::BuildSqliteFile(GoodsFileTemplate(), QStringLiteral(LANXU_SOURCE_DIR "/data/acct"),
-                                             QStringLiteral("*-goods"), true, &err))
-            << err.toStdString();
+        MakeGoodsFileTemplate();
+        if (HasFatalFailure()) return;
         for (const char* sql : {
                  "Insert Into Pub_CJGroup (ID, ParentID, Code, Name, OrderNo) Values (1, 0, '01', '饮料', 1)",
                  "Insert Into Pub_CJB (ID, GroupID, Code, Name) Values (11, 1, 'A01', '可乐')",
