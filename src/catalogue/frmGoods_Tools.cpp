@@ -61,16 +61,19 @@ void frmGoods::SetDftPrice() {
         m->CostPrice = Val(prices->TextMatrix(priceRow, prices->ColIndex(QStringLiteral("CostPrice"))));
         m->SalePrice = Val(prices->TextMatrix(priceRow, prices->ColIndex(QStringLiteral("SalePrice"))));
         QString err;
-        const double typed = m->CostPrice;
+        const double typed = m->CostPrice, typedSale = m->SalePrice;
         if (!SetGoodsDefaultPrice(*WindowDb(), goodsTable_, m->ID, m->CostPrice, m->SalePrice, &err)) {
             WriteErrLog(WhoOf(this), QStringLiteral("SetDftPrice"), QString(), err);
             MsgBox(err, vbExclamation);
             return;
         }
+        QStringList kept;
         if (m->CostPrice != typed)
-            MsgBox(QStringLiteral("该商品已有库存或出入库记录，成本价由出入库记录计算，保留") + CStr(QVariant(m->CostPrice)) +
-                       QStringLiteral("！"),
-                   vbExclamation);
+            kept << QStringLiteral("该商品已有库存或出入库记录，成本价由出入库记录计算，保留") + CStr(QVariant(m->CostPrice)) +
+                        QStringLiteral("！");
+        if (m->SalePrice != typedSale)
+            kept << QStringLiteral("该价格行没有销售价，保留销售价") + CStr(QVariant(m->SalePrice)) + QStringLiteral("！");
+        if (!kept.isEmpty()) MsgBox(kept.join(QStringLiteral("\r")), vbExclamation);
         UpdateMtlToGrid(list, m, row, false);
     });
 }

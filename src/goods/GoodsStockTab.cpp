@@ -125,7 +125,7 @@ bool RecalcGoodsStock(clsMtl& mtl, const QStringList& warehouses, QString* err) 
     return tx.Commit() || stockTabFail(db, err);
 }
 
-bool SetGoodsDefaultPrice(clsDbAdo& db, const QString& goodsTable, qlonglong id, double& cost, double sale, QString* err) {
+bool SetGoodsDefaultPrice(clsDbAdo& db, const QString& goodsTable, qlonglong id, double& cost, double& sale, QString* err) {
     if (!IsPlainIdent(goodsTable)) return stockTabFail(db, err, QStringLiteral("not a table: ") + goodsTable);
     // A goods file has no ledger: only the account set's goods are held.
     GoodsLedgerState state;
@@ -133,6 +133,11 @@ bool SetGoodsDefaultPrice(clsDbAdo& db, const QString& goodsTable, qlonglong id,
     const GoodsLedgerVerdict v = CheckGoodsLedgerFields(state, cost, QVariant());
     if (!v.why.isEmpty()) return stockTabFail(db, err, v.why);
     if (state.held) cost = state.cost;
+    if (sale == 0) {
+        RecordsetPtr rs = db.OpenRsParams(QStringLiteral("Select SalePrice From ") + goodsTable + QStringLiteral(" Where ID=?"), {id});
+        if (!rs) return stockTabFail(db, err);
+        if (!rs->Eof()) sale = Val(CStr(rs->Fields(0)));
+    }
     if (!db.ExecSQLParams(QStringLiteral("Update ") + goodsTable + QStringLiteral(" Set CostPrice=?, SalePrice=? Where ID=?"),
                           {cost, sale, id}))
         return stockTabFail(db, err);

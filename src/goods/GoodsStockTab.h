@@ -52,7 +52,8 @@ bool RecalcGoodsStock(clsMtl& mtl, const QStringList& warehouses, QString* err =
 
 // The goods row id of the goods table takes these cost and sale prices as its defaults; a goods with stock or
 // lines keeps its ledger's cost (cost then holds it), a cost below zero is refused (CheckGoodsLedgerFields).
-bool SetGoodsDefaultPrice(clsDbAdo& db, const QString& goodsTable, qlonglong id, double& cost, double sale,
+// A price row without a sale price (0) gives none: the goods keeps its own (sale then holds it).
+bool SetGoodsDefaultPrice(clsDbAdo& db, const QString& goodsTable, qlonglong id, double& cost, double& sale,
                           QString* err = nullptr);
 
 // A date picked in a property grid, written into column of row id of table (plain names only).

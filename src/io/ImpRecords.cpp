@@ -792,10 +792,7 @@ void ImpRecords::run(bool sub) {
                 badRow(r, captionOf(v.field, colOf(v.field)), v.why);
                 return;
             }
-            if (state.held && costAt >= 0) {
-                if (v.costKept) costKept << code;
-                values[costAt] = state.cost;
-            }
+            if (state.held && costAt >= 0) values[costAt] = state.cost;
             if (v.unitChanged) {
                 if (MsgBox(QStringLiteral("【") + code + QStringLiteral("】单位由") + state.unit + QStringLiteral("改为") +
                                values[unitAt].toString() + QStringLiteral("：\r") + GoodsMovedQuestion(),
@@ -809,6 +806,8 @@ void ImpRecords::run(bool sub) {
                     return;
                 }
             }
+            // Named only for a row that is written: a row passed over keeps everything it had.
+            if (state.held && costAt >= 0 && v.costKept) costKept << code;
         }
         if (updateID > 0) {
             QVariantList set;

@@ -467,6 +467,10 @@ TEST_P(ImpRecordsTest, AGoodsImportLeavesWhatTheLedgerOwns) {
         EXPECT_EQ(CStr(QVariant(Num(QStringLiteral("Select CostPrice From Pub_CJB Where ID=2")))), QString::fromLatin1(c.n1Stored));
         if (*c.note) {
             EXPECT_TRUE(last().contains(QString::fromUtf8(c.note))) << last().toStdString();
+            // A row passed over is named once, as passed: it kept its cost as it kept everything.
+            if (c.answers.value(1) == QLatin1String("Cancel")) {
+                EXPECT_FALSE(last().contains(QStringLiteral("未按文件更新"))) << last().toStdString();
+            }
         } else {
             EXPECT_EQ(last(), refusedNegative);
         }
