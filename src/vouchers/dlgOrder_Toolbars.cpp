@@ -69,24 +69,28 @@ void dlgOrder::tbrProp_ButtonClick(const QString& key) {
             if (CheckLinePerm()) return;
             // Imported lines take the header's discount as typed ones do.
             GridImportMtl(MainWindow(), g, mlngGridTypeC, mstrTableC, mcOrder ? mcOrder->ID : 0,
-                          [w = QPointer<dlgOrder>(this)](clsMtl& m, std::optional<double> price) {
+                          [w = QPointer<dlgOrder>(this), queued = std::make_shared<bool>(false)](
+                              clsMtl& m, std::optional<double> price) {
                               if (!w) return;
                               w->HeaderToNewLine(m);
                               if (price) w->PriceNewLine(m, *price);
                               // Once the import's lines are in the grid, the totals and the footer follow
                               // them and the voucher counts as changed.
-                              if (w->mbImported) return;
-                              w->mbImported = true;
+                              if (*queued) return;
+                              *queued = true;
                               QMetaObject::invokeMethod(
-                                  w, [w] {
-                                      if (!w || !w->mbImported) return;
-                                      w->mbImported = false;
+                                  w,
+                                  [w, queued] {
+                                      *queued = false;
+                                      if (!w) return;
                                       w->mbChanged = true;
                                       ResumeNext([&] { w->CalcOrderMtlPrice(); });
                                       ResumeNext([&] { GridSumToFooter(w->grdPage->grid(), w->grdSum->grid()); });
                                   },
                                   Qt::QueuedConnection);
                           });
+            // Fee lines come without a pricer: their totals follow before the next save.
+            mbImported = true;
         }
     });
 }

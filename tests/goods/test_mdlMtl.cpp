@@ -394,9 +394,18 @@ TEST_F(MtlGrid, ComputedColumnsRoundMoneyAndPrice) {
     m->SetCJPrice(10.375);
     UpdateTailGridByRow(&g, 1);
     EXPECT_EQ(Cell(g, 1, "SumP"), QStringLiteral("10.38"));
-    m->SetCJPrice(1.23456);
-    UpdateTailGridByRow(&g, 1);
-    EXPECT_EQ(Cell(g, 1, "Price"), QStringLiteral("1.2346"));
+    {
+        // 单价 is the list price with tax, before the line's discount, to 4 decimals.
+        auto listed = std::make_shared<clsMtl>();
+        listed->Cess = 10;
+        listed->SetOriginPrice(1.122327);
+        listed->SetAgio(0.5);
+        GridModel pg;
+        Lay(pg, keys);
+        ASSERT_TRUE(UpdateMtlToGrid(&pg, listed, 1, true));
+        EXPECT_EQ(Cell(pg, 1, "Price"), QStringLiteral("1.2346"));
+        EXPECT_EQ(Cell(pg, 1, "SumP"), QStringLiteral("0")) << "no quantity";
+    }
     m->Cess = 17;
     m->SetCJPrice(100);
     m->SetAmount(0.125);

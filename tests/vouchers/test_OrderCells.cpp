@@ -404,8 +404,8 @@ TEST_P(OrderCellsTest, AnUnknownTypedGoodsCodeIsSaid) {
     EXPECT_TRUE(MsgBoxSeam::Log().isEmpty());
 }
 
-// A typed price is the price the line is sold at; a discount then applies to that price, and one above 1
-// is asked about as a percentage or refused.
+// A typed 单价 is the line's price before its 折扣; a discount then applies to that price, one above 1 is
+// asked about as a percentage or refused, and a 单价 typed afterwards keeps the line's 折扣.
 TEST_P(OrderCellsTest, ATypedPriceIsTheLinesPriceAndADiscountAppliesToIt) {
     Exec(QStringLiteral("Update Pub_CJB Set Cess=13 Where Code='G1'"));
     Open(QString(), 41);
@@ -426,7 +426,7 @@ TEST_P(OrderCellsTest, ATypedPriceIsTheLinesPriceAndADiscountAppliesToIt) {
         {"Agio", "80", {QStringLiteral("Yes")}, 2.3456789 * 0.8, 0.8, 1},
         {"Agio", "150", {}, 2.3456789 * 0.8, 0.8, 1},
         {"Agio", "-1", {}, 2.3456789 * 0.8, 0.8, 1},
-        {"Price", "5", {}, 5, 1, 0},
+        {"Price", "5", {}, 5 * 0.8, 0.8, 0}, // the line's own 折扣 stays
         {"Agio", "0.5", {}, 2.5, 0.5, 0},
     };
     for (const auto& s : steps) {

@@ -124,7 +124,7 @@ TEST_P(OrderLinesTest, InsertedGoodsArePricedBySideAndPolicy) {
         EXPECT_DOUBLE_EQ(line->Agio(), c.agio) << "outside hotel mode a line starts without discount";
         EXPECT_EQ(Cell(1, "CLCode"), QString::fromLatin1(c.code));
         EXPECT_EQ(Cell(1, "SumP"), CStr(QVariant(c.origin * 2)));
-        EXPECT_FALSE(w->mbChanged) << "the callers mark the change";
+        EXPECT_TRUE(w->mbChanged) << "a line added is a change, whoever adds it";
         w->close();
     }
 }
@@ -382,6 +382,8 @@ TEST_P(OrderLinesTest, CodeRowsOfTheSideGridCountTheLineQuantity) {
     Open(QString(), 31);
     w->InsertMtl(Picked("G2", 9).get(), true);
     w->InsertMtl(Picked("G1", 9).get(), true);
+    // The lines added are a change; what the side grid's edit does is looked at alone.
+    w->mbChanged = false;
     GridModel* d = w->grdDetail->grid();
     d->SetEditable(gedKbdMouse);
     d->SetCols(3);
