@@ -274,6 +274,65 @@ TEST_P(HotelMoney, TwoWorkstationsCheckTheBillTheWindowShows) {
     }
 }
 
+// The road of a bill (opening, then consumption, then checkout, each window opened by the one before) checks
+// the bill each window shows: dining table A1 has ID 7, its new bill another, and the old bill with ID 7
+// changing is no change of it; another workstation's change of the new bill is not written over.
+TEST_P(HotelMoney, TheRoadOfABillChecksTheBillItShows) {
+    auto shown = [] {
+        QList<dlgOrder*> open;
+        for (QWidget* t : QApplication::topLevelWidgets())
+            if (auto* o = qobject_cast<dlgOrder*>(t); o && o->isVisible() && !o->Unloaded()) open << o;
+        return open;
+    };
+    Exec(QStringLiteral("Insert Into Pub_CJB (ID, GroupID, Code, Name, SalePrice, MtlType) Values (1, 0, 'G1', '红酒', 8, 0)"));
+    AllowZeroKC = 1;
+    for (bool another : {false, true}) {
+        SCOPED_TRACE(another ? "another workstation changes the bill" : "an old bill with the table's ID changes");
+        Reset();
+        Exec(QStringLiteral("Delete From CY_Table"));
+        Unit("CY_Table", 7, "A1", 0, 0, 50, 0);
+        Exec(QStringLiteral("Insert Into Hotel_BKKD (ID, BillCode, Code, RZState) Values (7, 'OLD7', 'Z9', '正在消费')"));
+        OpenBill(1162, Board("CY_Table", "A1"), 22);
+        w->chkRelOper->setChecked(true);
+        F8();
+        const QString bill = Text(QStringLiteral("Select BillCode From CY_Table Where Code='A1'"));
+        ASSERT_FALSE(bill.isEmpty()) << Texts().join(u'|').toStdString();
+        EXPECT_NE(Num(QStringLiteral("Select ID From Hotel_BKKD Where BillCode='") + bill + u'\''), 7);
+        ASSERT_EQ(shown().size(), 1);
+        dlgOrder* add = shown()[0];
+        ASSERT_EQ(add->GetMsgID(), 1164);
+        std::shared_ptr<clsMtl> goods = GetMtlFromDBByCode(QStringLiteral("G1"), 2, QString(), QStringLiteral("Code"));
+        ASSERT_TRUE(goods);
+        goods->SetAmount(1);
+        add->InsertMtl(goods.get(), true);
+        if (another) Exec(QStringLiteral("Update Hotel_BKKD Set Customer='赵六' Where BillCode='") + bill + u'\'');
+        else Exec(QStringLiteral("Update Hotel_BKKD Set Remark='旧账' Where ID=7"));
+        MsgBoxSeam::ClearLog();
+        add->tbrTop_ButtonClick(1, QStringLiteral("JZ"));
+        EXPECT_EQ(Figures(), "");
+        if (another) {
+            ASSERT_EQ(Texts().size(), 1);
+            EXPECT_TRUE(Texts().first().startsWith(QStringLiteral("该账单在您打开之后已被"))) << Texts().first().toStdString();
+            EXPECT_EQ(Num(QStringLiteral("Select Count(*) From Hotel_XFMX Where BillCode='") + bill + u'\''), 0);
+            add->close();
+            continue;
+        }
+        EXPECT_EQ(Texts(), QStringList());
+        EXPECT_EQ(Num(QStringLiteral("Select Count(*) From Hotel_XFMX Where BillCode='") + bill + u'\''), 1);
+        ASSERT_EQ(shown().size(), 1);
+        dlgOrder* checkout = shown()[0];
+        ASSERT_EQ(checkout->GetMsgID(), 1166);
+        Exec(QStringLiteral("Update Hotel_BKKD Set Remark='又改' Where ID=7"));
+        for (QShortcut* sc : checkout->findChildren<QShortcut*>())
+            if (sc->key() == QKeySequence(Qt::Key_F8)) emit sc->activated();
+        EXPECT_EQ(Texts(), QStringList());
+        EXPECT_EQ(Text(QStringLiteral("Select RZState From Hotel_BKKD Where BillCode='") + bill + u'\''), QStringLiteral("已经离店"));
+        EXPECT_EQ(Figures(), "");
+        checkout->close();
+    }
+    dlgOrder::ReleaseShared();
+}
+
 // A user who may only browse the hotel commands writes nothing from a bill window: no deposit, no edit stamp,
 // no bill. The numbers a clerk's windows take carry the user part in two digits, as every voucher's.
 TEST_P(HotelMoney, WithoutTheCommandsRightNothingIsWritten) {
