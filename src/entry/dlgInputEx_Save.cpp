@@ -11,6 +11,7 @@
 #include <cmath>
 #include <QAction>
 
+#include "hotel/mdlHotel_Card.h"
 #include "services/mdlUsers.h"
 #include "assets/mdlRpt.h"
 #include "assets/AssetCardRules.h"
@@ -346,6 +347,12 @@ bool dlgInputEx::writeRow(long lngOperType, bool rewrite, clsDbAdo& db) {
         saveError_ = rs->ErrText();
         return false;
     }
+    // A member card number belongs to one member, whichever layout writes it (增加, 会员卡换卡).
+    if (mstrTableName.compare(QLatin1String("Member"), Qt::CaseInsensitive) == 0)
+        if (const QString held = MemberCardRefusal(db, CStr(rs->Fields(QStringLiteral("CardNo"))), mlngID); !held.isEmpty()) {
+            saveError_ = held;
+            return false;
+        }
     if (stored)
         if (const CardRefusal booked = AssetStoredCardRefusal(db, mlngID, *stored); booked.refused()) {
             saveError_ = booked.text;

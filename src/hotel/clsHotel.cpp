@@ -77,11 +77,15 @@ double clsHotel::SSMoney() {
     double due = 0;
     if (DuesNothing()) due = 0;
     else if (JSState == QStringLiteral("挂账")) {
-        if (mbTYJ == 1) due = TotalPrice - QDMoney - DJQMoney - GZMoney;
-        else due = TotalPrice - YJMoney - QDMoney - DJQMoney - GZMoney;
+        if (mbTYJ == 1) due = TotalPrice - QDMoney - DJQMoney - GZMoney - mPaidBefore;
+        else due = TotalPrice - YJMoney - QDMoney - DJQMoney - GZMoney - mPaidBefore;
     } else due = TotalPrice - YJMoney - QDMoney - DJQMoney - mPaidBefore;
     mSSMoney = due;
     return Round(due, 2);
+}
+
+double clsHotel::Unpaid() const {
+    return Round(TotalPrice - (JSState == QStringLiteral("挂账") && mbTYJ == 1 ? 0 : YJMoney) - QDMoney - DJQMoney - mPaidBefore, 2);
 }
 
 double clsHotel::SettledMoney() { return Round(SSMoney() + mPaidBefore, 2); }

@@ -123,6 +123,9 @@ public:
     // The amount due by JSState, to 2 decimals (halves to even), never limited to zero; keeps the
     // unrounded amount in mSSMoney. Less mPaidBefore: what was collected already is not asked again.
     double SSMoney();
+    // What is left to pay or put on account: the total less deposit (unless given back on account), signed
+    // and coupon amounts and what was collected before, to 2 decimals.
+    double Unpaid() const;
     // What the settlement collects in all: SSMoney and what it had collected before.
     double SettledMoney();
     // BKZFMoney - SSMoney, to 2 decimals; negative when the guest paid less than is due.

@@ -22,3 +22,13 @@ bool MatchMemberCardPwd(clsDbAdo* db, const QString& table, long id, const QStri
         WriteErrLog(QStringLiteral("mdlHotel"), QStringLiteral("MatchMemberCardPwd"), QString(), db->ErrText());
     return true;
 }
+
+QString MemberCardRefusal(clsDbAdo& db, const QString& card, long id) {
+    const QString number = card.trimmed();
+    if (number.isEmpty()) return QString();
+    RecordsetPtr rs = db.OpenRsParams(QStringLiteral("Select Name From Member Where Trim(CardNo)=? And ID<>? Order By ID"),
+                                      {number, qlonglong(id)});
+    if (!rs) return QStringLiteral("会员卡号无法核对：") + db.ErrText();
+    if (rs->Eof()) return QString();
+    return QStringLiteral("会员卡号[") + number + QStringLiteral("]已属于会员[") + rs->FieldText(0) + QStringLiteral("]，不能重复使用！");
+}

@@ -10,3 +10,7 @@ class clsDbAdo;
 // True when typed opens the card whose stored password is stored; an empty stored password opens
 // only with an empty entry. A matching old value of row id of table (Member) is rehashed on db.
 bool MatchMemberCardPwd(clsDbAdo* db, const QString& table, long id, const QString& stored, const QString& typed);
+
+// A card number belongs to one member. Empty, or why member id (0: a new one) may not hold card: the
+// member that holds it, named. Blanks around the number do not tell two cards apart.
+QString MemberCardRefusal(clsDbAdo& db, const QString& card, long id);

@@ -135,10 +135,10 @@ QList<std::pair<QString, QVariant>> FixedCmbItems(const QString& fieldName);
 // after a failure (logged).
 QString GetOrderCode(long lngOrderType, const QString& strPreCode, const QString& strFormat, QString& strBillDate);
 // The next code of column strCodeField of a table; strDate is handed back normalised. Empty after a
-// failure (logged).
+// failure (logged). voucher: the number of a voucher kind (a hotel bill), whose user part is two digits.
 QString GetOrderCodeEx(long lngObjID, const QString& strTableName, const QString& strCodeField,
                        const QString& strPreCode, const QString& strFormat, QString& strDate,
-                       const QString& strDateField);
+                       const QString& strDateField, bool voucher = false);
 // Gives back a voucher number this run was handed and did not store, so that the next voucher of the
 // type, whoever numbers it, is handed it again. Another run's number stays held.
 void ReleaseOrderCode(long lngOrderType, const QString& strCode);

@@ -135,7 +135,7 @@ bool ocKeptElsewhere(const QString& table, const QString& field, const QString& 
 
 QString GetOrderCodeEx(long lngObjID, const QString& strTableName, const QString& strCodeField,
                        const QString& strPreCode, const QString& strFormat, QString& strDate,
-                       const QString& strDateField) {
+                       const QString& strDateField, bool voucher) {
     return Trap(kCodeWho, "GetOrderCodeEx", QString(), [&] {
         const QString prefix = ocPrefix(strPreCode);
         if (strDate.isEmpty()) strDate = ocDay(Today());
@@ -170,7 +170,7 @@ QString GetOrderCodeEx(long lngObjID, const QString& strTableName, const QString
         if (strDateField.isEmpty()) sql = QStringLiteral("Select Count(*) From ") + t + QStringLiteral(" ");
         long n = static_cast<long>(ocStartValue(sql)) + 1;
         for (;; ++n) {
-            const QString code = ocBuild(strFormat, prefix, d, n, lngObjID, false);
+            const QString code = ocBuild(strFormat, prefix, d, n, lngObjID, voucher);
             if (!IsExistRs(t, code, strCodeField) && !ocKeptElsewhere(t, strCodeField, code) &&
                 ocReserve(t, strCodeField, code))
                 return code;

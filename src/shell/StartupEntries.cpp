@@ -1,3 +1,4 @@
+#include "hotel/mdlHotel_Card.h"
 #include "shell/StartupEntries.h"
 
 #include <QApplication>
@@ -78,6 +79,16 @@ void RegisterStartupEntries() {
                                     return [] { return std::pair{QString(), QStringLiteral("该资产现在不能修改。")}; };
                                 return AssetCardMergeCheck(id);
                             }});
+    // A card number belongs to one member: an imported member whose card another holds is refused, naming it.
+    ImpTableRules().insert(QStringLiteral("member"), {QStringList(), [] {
+                               return ImpRowCheck([](QVariantHash& values, bool whole) -> std::pair<QString, QString> {
+                                   if (!whole || !gDbData || !values.contains(QStringLiteral("cardno"))) return {};
+                                   const QString why = MemberCardRefusal(*gDbData, values.value(QStringLiteral("cardno")).toString(), 0);
+                                   if (why.isEmpty()) return {};
+                                   return {QStringLiteral("CardNo"), why};
+                               });
+                           },
+                           ImpMergeCheck{}});
     EquipAmountRecount() = [](long equipId, long gridType, long excludeId) {
         return CalcEquipSBAmount(equipId, gridType, excludeId);
     };

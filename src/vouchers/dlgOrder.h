@@ -299,6 +299,8 @@ public:
     bool hotelSettlesAgain() const;
     // What a stored settlement collected (its SSMoney).
     double hotelSettledBefore(const QString& settlement) const;
+    // The operation of the command's right that its save asks.
+    static long hotelSaveOper(long msgID);
     bool hotelSave();
     void hotelOK();
     int mlngRoomDelAnswer = 0; // the room change's answer to deleting the old unit's fee lines
@@ -435,6 +437,7 @@ public:
     int mlngBtnRow = -1, mlngBtnCol = -1;
     QCheckBox* chkFkType[6] = {};
     QLineEdit *txtUser = nullptr, *txtPwd = nullptr, *txtQDMoney = nullptr, *txtGZMoney = nullptr;
+    QString mstrGZText; // the on-account box's last text that was an amount it may hold
     QFrame* FrameGZ = nullptr;
     void connectLineCommands();
     // ---- end working lines ----

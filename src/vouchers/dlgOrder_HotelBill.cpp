@@ -236,7 +236,7 @@ bool dlgOrder::LoadOrderEx() {
     auto newBillCode = [&](const QString& table) {
         QString date = dtpDate->date().toString(QStringLiteral("yyyy-MM-dd"));
         h.BillCode = GetOrderCodeEx(0, table, QStringLiteral("BillCode"), mstrPreCode, mstrFormat, date,
-                                    QStringLiteral("BillDate"));
+                                    QStringLiteral("BillDate"), true);
     };
     auto showBill = [&] {
         if (items) h.SerialControls(true, items);
@@ -437,13 +437,16 @@ bool dlgOrder::LoadOrderEx() {
                 }
                 lblFlag->setText(QStringLiteral("消费金额：") + Hotel::NumberText(h.TotalSumHK));
             } else {
-                if (auto* onAccount = findChild<QCheckBox*>(QStringLiteral("chkFkType1"))) onAccount->setEnabled(false);
+                // What was put on account can be paid in parts: the rest stays on account.
+                if (auto* onAccount = findChild<QCheckBox*>(QStringLiteral("chkFkType1")))
+                    onAccount->setEnabled(h.JSState == QStringLiteral("挂账"));
                 lblFlag->setText(QStringLiteral("结账单号：") + h.BillCode);
                 LoadGridBySQL(grdLeft->grid(), db,
                               QStringLiteral("Select * From Hotel_BKKD Where RelBillCode=") + SqlQuote(h.BillCode), true);
-                // Settling what was put on account asks only for what was left unpaid.
-                if (h.JSState == QStringLiteral("挂账")) h.mPaidBefore = hotelSettledBefore(h.BillCode);
+                // Settling again asks only for what is left unpaid, and proposes it as paid.
+                h.mPaidBefore = hotelSettledBefore(h.BillCode);
                 h.JSState.clear();
+                h.PayWhatIsDue();
             }
             GridModel* page = grdPage->grid();
             page->SetRows(page->FixedRows());

@@ -1,5 +1,7 @@
 // The bill window's lines from pickers and the unit tree: technician and room-fee lines, goods and
 // rooms double-clicked in the tree, and the on-account amount typed in the settlement frame.
+#include <QRegularExpression>
+#include <QSignalBlocker>
 #include <QComboBox>
 #include <QLineEdit>
 
@@ -148,14 +150,29 @@ void dlgOrder::treeNavigate_NodeClick(QTreeWidgetItem*) {}
 
 // ---- the on-account amount ----
 
+// An amount the on-account box may hold: digits with at most one point, not above what is unpaid.
+static bool gzTextFits(const QString& text, double unpaid) {
+    static const QRegularExpression amount(QStringLiteral("^[0-9]*\\.?[0-9]*$"));
+    return amount.match(text).hasMatch() && leadingNumber(text) <= unpaid + 0.005;
+}
+
 void dlgOrder::txtGZMoney_Change() {
     if (!mcHotel || !txtGZMoney) return;
     clsHotel& h = *mcHotel;
+    // Judged by the text the box holds, however it got there (a key, a paste, a drop, the program): one
+    // that is no amount it may hold gives way to the last that was.
+    if (const QString text = txtGZMoney->text(); !gzTextFits(text, h.Unpaid())) {
+        const QSignalBlocker quiet(txtGZMoney);
+        txtGZMoney->setText(mstrGZText);
+        return;
+    } else {
+        mstrGZText = text;
+    }
     h.GZMoney = leadingNumber(txtGZMoney->text());
     ControlItems* items = mCtrlItems.get();
     auto item = [&](const char* key) { return items ? items->GetItem(QString::fromLatin1(key)) : nullptr; };
     if (ControlItem* paid = item("BKZFMoney")) {
-        const QString due = Hotel::NumberText(h.TotalPrice - h.YJMoney - h.GZMoney);
+        const QString due = Hotel::NumberText(h.TotalPrice - h.YJMoney - h.GZMoney - h.mPaidBefore);
         paid->SetText(due);
         if (ControlItem* ss = item("SSMoney")) ss->SetText(due);
     }
@@ -176,6 +193,5 @@ void dlgOrder::txtGZMoney_KeyPress(int& keyAscii) {
     const int at = txtGZMoney->hasSelectedText() ? txtGZMoney->selectionStart() : txtGZMoney->cursorPosition();
     if (txtGZMoney->hasSelectedText()) next.remove(at, txtGZMoney->selectedText().size());
     next.insert(at, ch);
-    const double total = mcHotel ? mcHotel->TotalPrice : 0;
-    if (next.count(u'.') > 1 || leadingNumber(next) > total) keyAscii = 0;
+    if (!mcHotel || !gzTextFits(next, mcHotel->Unpaid())) keyAscii = 0;
 }

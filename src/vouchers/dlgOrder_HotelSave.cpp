@@ -13,6 +13,7 @@
 #include "goods/MtlRow.h"
 #include "goods/clsMtl.h"
 #include "goods/mdlMtl_Stock.h"
+#include "hotel/HotelPay.h"
 #include "hotel/clsHotel.h"
 #include "hotel/mdlHotel.h"
 #include "hotel/mdlHotel_Db.h"
@@ -120,6 +121,22 @@ void hsAddRoomLine(clsDbAdo* db, const QString& lineTable, const QString& code, 
     rs->Close();
 }
 
+// What the settlement of the working bill was paid, and what it takes now, from the guest as the window has it.
+HotelPayment hsPayment(clsHotel& h, const QStringList& bills, const QString& own, bool replace) {
+    HotelPayment pay;
+    pay.settlement = h.BillCode;
+    pay.bills = bills;
+    pay.ownBill = own;
+    pay.collected = h.SettledMoney();
+    pay.paidNow = h.SSMoney();
+    pay.handed = h.BKZFMoney;
+    pay.skMode = h.SKMode;
+    pay.user = UserName;
+    pay.when = hsNow();
+    pay.replace = replace;
+    return pay;
+}
+
 bool hsCodeTaken(clsDbAdo* db, const QString& table, const QString& code) {
     RecordsetPtr rs =
         HotelDb::Query(db, QStringLiteral("Select Count(*) From ") + HotelDb::PlainName(table) + QStringLiteral(" Where BillCode=?"), {code});
@@ -134,6 +151,20 @@ double hsBilledPrice(const clsHotel& bill) { return bill.Price != 0 ? bill.Price
 bool hsSamePrice(double now, double billed) { return billed == 0 || std::abs(now - billed) < 0.005; }
 
 } // namespace
+
+// The right a command's save asks: opening, booking, a deposit, a direct bill or an expense adds (新增), a
+// checkout settles (执行), the others change a stored bill (修改).
+long dlgOrder::hotelSaveOper(long msgID) {
+    switch (msgID) {
+    case 1162:
+    case 1163:
+    case 1165:
+    case 1180:
+    case 1194: return 2;
+    case 1166: return 6;
+    default: return 3;
+    }
+}
 
 bool dlgOrder::hotelSettlesAgain() const {
     if (mlngMsgID != 1166 || !mcHotelSrc) return false;
@@ -189,15 +220,14 @@ QString dlgOrder::hotelSettledBy() const {
 
 QString dlgOrder::hotelNewCode(const QString& table) {
     QString date = dtpDate->date().toString(QStringLiteral("yyyy-MM-dd"));
-    const QString code = GetOrderCodeEx(0, table, QStringLiteral("BillCode"), mstrPreCode, mstrFormat, date, QStringLiteral("BillDate"));
+    const QString code = GetOrderCodeEx(0, table, QStringLiteral("BillCode"), mstrPreCode, mstrFormat, date, QStringLiteral("BillDate"), true);
     if (code.isEmpty()) Err::Raise(5, QStringLiteral("no free number in ") + table);
     return code;
 }
 
 bool dlgOrder::SaveOrderEx() {
-    // Opening a bill adds one (新增), a checkout settles it (执行): the open right only shows the window.
-    if (mlngMsgID == 1162 && CheckOperPerm(1162, 2)) return false;
-    if (mlngMsgID == 1166 && CheckOperPerm(1166, 6)) return false;
+    // Every command asks its right before anything, the edit stamp included: the open right only shows the window.
+    if (CheckOperPerm(mlngMsgID, hotelSaveOper(mlngMsgID))) return false;
     if (!mcHotel || !mcHotelSrc) return false;
     if (const QString settled = hotelSettledBy(); !settled.isEmpty()) {
         hsWarn(HotelSettledText(settled));
@@ -267,11 +297,23 @@ bool dlgOrder::SaveOrderEx() {
             if (free) h->SKMode = h->JSState;
             else if ((h->JSState == QStringLiteral("已结账") || h->JSState.isEmpty()) && h->SKMode.isEmpty())
                 h->SKMode = QStringLiteral("现金");
+            // A settlement that owes nothing takes no payment (a correction that hands nothing over still
+            // saves); what is put on account is at most what is unpaid.
+            if (hotelSettlesAgain() && !h->DuesNothing() && h->BKZFMoney > 0)
+                if (const QString paidUp = HotelPaidUpRefusal(h->Unpaid()); !paidUp.isEmpty()) {
+                    hsWarn(paidUp);
+                    return false;
+                }
             const bool onAccount = h->JSState == QStringLiteral("挂账");
             if (onAccount && !(gz() > 0)) {
                 hsWarn(QStringLiteral("挂账金额必须大于0，否则没必要挂账操作!"));
                 return false;
             }
+            if (onAccount)
+                if (const QString over = HotelOnAccountRefusal(gz(), h->Unpaid()); !over.isEmpty()) {
+                    hsWarn(over);
+                    return false;
+                }
             // What is due is paid or put on account, whatever else was ticked. On account, the amount due
             // already leaves out the on-account amount: it is not counted a second time.
             if (onAccount) h->GZMoney = gz();
@@ -368,11 +410,11 @@ bool dlgOrder::SaveOrderEx() {
         const bool storedBill = editsStoredBill(mlngMsgID) && stored.ID != 0;
         if (storedBill) {
             if (db->DBType == 1)
-                HotelDb::Query(db, QStringLiteral("Select ID From ") + HotelDb::PlainName(mstrTable) + QStringLiteral(" Where ID=? For Update"),
+                HotelDb::Query(db, QStringLiteral("Select ID From ") + HotelDb::PlainName(stored.Table) + QStringLiteral(" Where ID=? For Update"),
                                {qlonglong(stored.ID)});
             if (const QString changed = ChangedSinceRead(*db, stored, mStoredPrint, QStringLiteral("该账单")); !changed.isEmpty())
                 throw HotelRefusal{changed + QStringLiteral("，您的修改没有保存。请重新打开该账单。")};
-            if (!StampStoredRow(*db, mstrTable, stored.ID)) Err::Raise(5, db->ErrText());
+            if (!StampStoredRow(*db, stored.Table, stored.ID)) Err::Raise(5, db->ErrText());
         }
         switch (mlngMsgID) {
         case 1164:
@@ -383,6 +425,11 @@ bool dlgOrder::SaveOrderEx() {
             HotelAddYJEx(src.BillCode);
             break;
         case 1166: {
+            // Paid meanwhile at another workstation: what is unpaid is read under the save's lock.
+            if (hotelSettlesAgain() && !h->DuesNothing() && h->BKZFMoney > 0)
+                if (const QString paidUp = HotelPaidUpRefusal(HotelStoredUnpaid(db, src.BillCode, h->Unpaid() + h->mPaidBefore));
+                    !paidUp.isEmpty())
+                    throw HotelRefusal{paidUp};
             // The balance again, under the card row's lock: two checkouts from one card run one after
             // the other, and the later one sees what the first took.
             const QString card = h->CustomerCode;
@@ -572,7 +619,7 @@ void dlgOrder::savePropExWrites(clsDbAdo* db) {
         if (!resettle && !mbSaved && hsCodeTaken(db, master, h.BillCode)) h.BillCode = hotelNewCode(master);
         HotelDb::Exec(db, QStringLiteral("Delete From ") + master + QStringLiteral(" Where BillCode=?"), {h.BillCode});
         h.ID = GetMaxID(db, master);
-        if (h.mbTYJ != 0 && h.GZMoney != 0 && h.YJMoney > 0) {
+        if (!resettle && h.mbTYJ != 0 && h.GZMoney != 0 && h.YJMoney > 0) {
             h.YJMoney = -h.YJMoney;
             const QString keep = h.BillCode;
             HotelAddYJEx(src.BillCode, keep);
@@ -580,8 +627,10 @@ void dlgOrder::savePropExWrites(clsDbAdo* db) {
         }
         if (h.JSState.isEmpty()) h.JSState = QStringLiteral("已结账");
         const bool onAccount = src.JSState == QStringLiteral("挂账");
+        // Paid in part again, the rest stays on account.
+        const bool stillOnAccount = h.JSState == QStringLiteral("挂账");
         if (onAccount) {
-            h.JSState = QStringLiteral("已结账");
+            if (!stillOnAccount) h.JSState = QStringLiteral("已结账");
             if (!mCtrlItems || !mCtrlItems->GetItem(QStringLiteral("SKMode"))) h.SKMode.clear();
             if (src.YJMoney == 0)
                 HotelDb::Exec(db, QStringLiteral("Delete From ") + master + QStringLiteral(" Where BillCode=?"), {src.BillCode});
@@ -628,8 +677,8 @@ void dlgOrder::savePropExWrites(clsDbAdo* db) {
         }
         settleBillRows(db);
         if (onAccount)
-            HotelDb::Exec(db, QStringLiteral("Update ") + master + QStringLiteral(" Set JSState='已结账',SKMode=? Where BillCode=?"),
-                          {h.SKMode, src.BillCode});
+            HotelDb::Exec(db, QStringLiteral("Update ") + master + QStringLiteral(" Set JSState=?,SKMode=? Where BillCode=?"),
+                          {h.JSState, h.SKMode, src.BillCode});
         // A failure inside has rolled the whole save back already: it must end the save at once.
         QString why;
         if (src.JSState.isEmpty() && !h.CustomerCode.isEmpty() && !UpdateMemberTotals(QStringLiteral("jxc_iock"), h.CustomerCode, &why))
@@ -695,8 +744,9 @@ void dlgOrder::savePropExWrites(clsDbAdo* db) {
         const double listTotal = list->Eof() ? 0 : HotelDb::Number(list->Fields(0));
         list->Close();
         const double total = Round(h.TotalPrice, 2);
-        HotelDb::Exec(db, QStringLiteral("Update Hotel_BKKD Set TotalPrice=?, YHMoney=?, SSMoney=? Where BillCode=?"),
-                      {total, Round(std::fabs(listTotal - total), 2), h.SSMoney(), h.BillCode});
+        HotelDb::Exec(db, QStringLiteral("Update Hotel_BKKD Set TotalPrice=?, YHMoney=? Where BillCode=?"),
+                      {total, Round(std::fabs(listTotal - total), 2), h.BillCode});
+        HotelRecordPaid(db, hsPayment(h, QStringList{h.BillCode}, h.BillCode, true));
         break;
     }
     case 1194:
@@ -739,26 +789,20 @@ void dlgOrder::settleBillRows(clsDbAdo* db) {
         rs->Close();
         return f;
     };
-    double lines = 0, othersDue = 0;
+    double lines = 0;
     for (const QString& bill : bills) {
         if (!CalcHotel(bill, nullptr, h.BillCode)) Err::Raise(5, QStringLiteral("CalcHotel failed"));
-        const Figures f = figures(bill);
-        lines += f.total;
-        if (bill != own && !h.DuesNothing()) othersDue += f.due;
+        lines += figures(bill).total;
     }
     const double adjust = Round(h.TotalPrice - lines, 2);
-    const double ownDue = Round(h.SSMoney() - othersDue, 2);
     for (const QString& bill : bills) {
         Figures f = figures(bill);
-        if (bill == own) {
-            f.total = Round(f.total + adjust, 2);
-            f.due = ownDue;
-        } else if (h.DuesNothing()) {
-            f.due = 0;
-        }
-        HotelDb::Exec(db, QStringLiteral("Update Hotel_BKKD Set TotalPrice=?, YHMoney=?, SSMoney=? Where BillCode=?"),
-                      {f.total, Round(std::fabs(f.listTotal - f.total), 2), f.due, bill});
+        if (bill == own) f.total = Round(f.total + adjust, 2);
+        HotelDb::Exec(db, QStringLiteral("Update Hotel_BKKD Set TotalPrice=?, YHMoney=? Where BillCode=?"),
+                      {f.total, Round(std::fabs(f.listTotal - f.total), 2), bill});
     }
+    // What was paid: the settlement and its bills together, and the amount taken now as a payment of its own.
+    HotelRecordPaid(db, hsPayment(h, bills, own, !hotelSettlesAgain()));
 }
 
 // ---- save and OK in hotel mode ----

@@ -340,7 +340,7 @@ void dlgOrder::chkFkType_Click(int index) {
             if (on) {
                 h.JSState = QStringLiteral("挂账");
                 h.BKZFMoney = 0;
-                if (txtGZMoney) txtGZMoney->setText(CStr(QVariant(h.TotalPrice - h.YJMoney - h.QDMoney - h.DJQMoney)));
+                if (txtGZMoney) txtGZMoney->setText(CStr(QVariant(h.TotalPrice - h.YJMoney - h.QDMoney - h.DJQMoney - h.mPaidBefore)));
                 if (FrameGZ) FrameGZ->show();
                 set(2, false);
                 set(3, false);

@@ -14,6 +14,7 @@
 #include "app/StartupWindows.h"
 #include "goods/clsMtl.h"
 #include "goods/mdlMtl.h"
+#include "hotel/HotelStoredRef.h"
 #include "hotel/clsHotel.h"
 #include "grid/mdlGridEx.h"
 #include "input/ControlItem.h"
@@ -87,14 +88,14 @@ bool dlgOrder::LoadUIFromOrder(std::shared_ptr<clsOrder>& cOrder) {
 }
 
 StoredRowRef dlgOrder::StoredRef() const {
+    if (mbHotel) return HotelStoredRef(mcHotelSrc ? mcHotelSrc->BillCode : QString(), hotelSettlesAgain());
     StoredRowRef ref;
     ref.Table = mstrTable;
-    // A bill is the row the window was opened on, with its consumption lines.
-    ref.ID = mbHotel ? (mcHotelSrc ? mcHotelSrc->ID : 0) : mcOrder ? mcOrder->ID : 0;
+    ref.ID = mcOrder ? mcOrder->ID : 0;
     if (mlngGridTypeC > 0 && !mstrTableC.isEmpty()) {
         ref.LineTable = mstrTableC;
         ref.LineKey = QStringLiteral("BillCode");
-        ref.LineValue = mbHotel ? (mcHotelSrc ? mcHotelSrc->BillCode : QString()) : mcOrder ? mcOrder->Code : QString();
+        ref.LineValue = mcOrder ? mcOrder->Code : QString();
     }
     return ref;
 }

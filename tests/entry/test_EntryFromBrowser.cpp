@@ -8,6 +8,7 @@
 
 #include "browser/Browser.h"
 #include "browser/frmDocument.h"
+#include "hotel/HotelReconcile.h"
 #include "input/ControlItem.h"
 #include "input/ControlItems.h"
 #include "platform/ui/grid/GridModel.h"
@@ -349,6 +350,61 @@ TEST_P(EntryFromBrowserTest, EmployeesMembersAndContractsAreAddedAndEditedFromTh
     }
     SoftID = oldSoft;
     DBVer = oldVer;
+}
+
+// A member card number belongs to one member whether it is typed at 增加 or at 会员卡换卡: the save is refused
+// naming the holder. Reconcile names a number more than one member holds.
+TEST_P(EntryFromBrowserTest, AMemberCardNumberBelongsToOneMember) {
+    const long oldSoft = SoftID;
+    SoftID = 3;
+    ASSERT_TRUE(db.ExecSQLParams(QStringLiteral("Insert Into Member (ID, GroupID, Code, Name, CardNo, UseFlag) Values (5, 0, 'M5', ?, '8001', '可用')"),
+                                 {QStringLiteral("王'小\"明")}));
+    doc.reset(MakeDocument(3));
+    doc->setAttribute(Qt::WA_DeleteOnClose, false);
+    doc->show();
+    Browser* b = doc->browser;
+    const auto card = [&](const QString& name) {
+        return CStr(Scalar(QStringLiteral("Select CardNo From Member Where Name='") + name + u'\''));
+    };
+    const QString taken = QStringLiteral("会员卡号[8001]已属于会员[王'小\"明]，不能重复使用！");
+    const auto add = [&](const QString& name, const QString& number) {
+        MsgBoxSeam::ClearLog();
+        WhileOpen([&] { b->WinCmdMsg(1134); },
+                  [&](dlgInputEx& win) {
+                      Type(win, "Name", name);
+                      Type(win, "CardNo", number);
+                  },
+                  QStringLiteral("OK"));
+    };
+    add(QStringLiteral("赵六"), QStringLiteral("8002"));
+    EXPECT_TRUE(Texts().isEmpty()) << Texts().join(u'|').toStdString();
+    EXPECT_EQ(card(QStringLiteral("赵六")), QStringLiteral("8002"));
+
+    add(QStringLiteral("孙七"), QStringLiteral(" 8001"));
+    ASSERT_FALSE(Texts().isEmpty());
+    EXPECT_TRUE(Texts().first().endsWith(taken)) << Texts().join(u'|').toStdString();
+    EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From Member Where Name='孙七'")).toLongLong(), 0);
+
+    // 会员卡换卡 of 赵六, the row the add left current.
+    MsgBoxSeam::ClearLog();
+    WhileOpen([&] { b->WinCmdMsg(20033); },
+              [&](dlgInputEx& win) {
+                  EXPECT_EQ(win.mCtrlItems->GetItem(QStringLiteral("Name"))->Text(), QStringLiteral("赵六"));
+                  Type(win, "CardNo", QStringLiteral("8001"));
+              },
+              QStringLiteral("OK"));
+    ASSERT_FALSE(Texts().isEmpty());
+    EXPECT_TRUE(Texts().first().endsWith(taken)) << Texts().join(u'|').toStdString();
+    EXPECT_EQ(card(QStringLiteral("赵六")), QStringLiteral("8002"));
+
+    QStringList figures;
+    EXPECT_TRUE(ReconcileHotelFigures(figures));
+    EXPECT_EQ(figures, QStringList());
+    Exec(QStringLiteral("Update Member Set CardNo='8001' Where Name='赵六'"));
+    figures.clear();
+    EXPECT_TRUE(ReconcileHotelFigures(figures));
+    EXPECT_EQ(figures, QStringList{QStringLiteral("member card twice\t8001\t王'小\"明\t赵六")});
+    SoftID = oldSoft;
 }
 
 } // namespace

@@ -314,6 +314,34 @@ TEST_P(ImpRecordsTest, DuplicatesGetSuffixLettersAndARefusalNoSuffixFreesCancels
     EXPECT_EQ(Num(QStringLiteral("Select Count(*) From Equip_FS Where Code='Z9'")), 0);
 }
 
+// A member card number belongs to one member: an imported member whose card another holds, stored before or
+// earlier in the same file, is refused naming the holder, and nothing of the file stays.
+TEST_P(ImpRecordsTest, AMemberCardNumberIsNotImportedTwice) {
+    ASSERT_TRUE(db.ExecSQLParams(QStringLiteral("Insert Into Member (ID, GroupID, Code, Name, CardNo) Values (5, 0, 'M5', ?, '8001')"),
+                                 {QStringLiteral("王'小\"明")}));
+    const ImpRecordsInput in = input(QStringLiteral("Member"));
+    const QList<std::pair<QString, QString>> cols{{"Code", "编号"}, {"Name", "姓名"}, {"CardNo", "卡号"}};
+    const struct {
+        QList<QStringList> rows;
+        QString refusal;
+    } cases[] = {
+        {{{QStringLiteral("M8"), QStringLiteral("孙七"), QStringLiteral("8001")}},
+         QStringLiteral("第1行【卡号】的内容无法导入：会员卡号[8001]已属于会员[王'小\"明]，不能重复使用！")},
+        {{{QStringLiteral("M8"), QStringLiteral("孙七"), QStringLiteral("8003")}, {QStringLiteral("M9"), QStringLiteral("周八"), QStringLiteral("8003")}},
+         QStringLiteral("第2行【卡号】的内容无法导入：会员卡号[8003]已属于会员[孙七]，不能重复使用！")},
+    };
+    for (const auto& c : cases) {
+        preview(cols, c.rows);
+        MsgBoxSeam::ClearLog();
+        EXPECT_FALSE(run(in).Committed());
+        EXPECT_EQ(last(), c.refusal + kCancelled.mid(1)) << "a refusal that ends its sentence takes no second stop";
+        EXPECT_EQ(Num(QStringLiteral("Select Count(*) From Member")), 1);
+    }
+    preview(cols, {{QStringLiteral("M8"), QStringLiteral("孙七"), QStringLiteral("8003")}});
+    EXPECT_TRUE(run(in).Committed()) << last().toStdString();
+    EXPECT_EQ(Num(QStringLiteral("Select Count(*) From Member Where CardNo='8003'")), 1);
+}
+
 // Another user's lock outlasting the wait: the import says busy in the user's words on both engines (the
 // engine's text, with its statement, only in the error log) and keeps nothing.
 TEST_P(ImpRecordsTest, ALockOutlastingTheWaitIsToldAsBusy) {

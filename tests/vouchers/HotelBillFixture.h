@@ -23,10 +23,10 @@ protected:
         if (IsSkipped() || HasFatalFailure()) return;
         UserName = QStringLiteral("Ann");
         DftCK = QStringLiteral("总仓库"); // the store a bill's goods leave
-        // The clerk opens bills (新增 of 1162) and checks them out (执行 of 1166).
+        // The clerk may do everything of the hotel commands (opening adds, checkout executes, the others edit).
         clsPerm clerk;
         clerk.PermString = QStringLiteral("AAAAAAAAAA");
-        for (long id : {1162, 1166}) PermDict.insert(PermKey(PermUserID, id), clerk);
+        for (long id : {1162, 1163, 1164, 1165, 1166, 1167, 1168, 1171, 1173, 1180, 1194}) PermDict.insert(PermKey(PermUserID, id), clerk);
         OrderRunModal() = [this](QDialog* d) {
             auto* box = qobject_cast<dlgInput*>(d);
             if (!box) return int(QDialog::Rejected);

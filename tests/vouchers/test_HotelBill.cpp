@@ -226,7 +226,7 @@ TEST_P(HotelBill, CheckoutOfASubBillAndOfABillOnAccount) {
     onAccount->JSState = QStringLiteral("挂账");
     onAccount->BillCode = QStringLiteral("GZ1");
     dlgOrder& d = OpenBill(1166, onAccount, 21);
-    EXPECT_FALSE(d.findChild<QCheckBox*>(QStringLiteral("chkFkType1"))->isEnabled());
+    EXPECT_TRUE(d.findChild<QCheckBox*>(QStringLiteral("chkFkType1"))->isEnabled()) << "what is on account can be paid in part";
     EXPECT_TRUE(Work().JSState.isEmpty());
     EXPECT_EQ(Lines(), 1);
     EXPECT_EQ(Work().BillCode, QStringLiteral("GZ1")) << "the on-account settlement is settled under its own number";

@@ -977,13 +977,14 @@ TEST_P(HotelSave, ASettledBillIsOnlyShownUntilItsSettlementIsSettledAgain) {
         EXPECT_EQ(Figures(), "");
     }
 
-    // Settled again from its settlement, with 6 off: the bill follows the settlement.
+    // Settled again from its settlement, with 6 off: the bill follows the settlement. It owes nothing: nothing
+    // is handed over.
     MsgBoxSeam::ClearLog();
     OpenBill(1166, GetHotelByCode(settlement, QStringLiteral("Select * From Hotel_SFB Where 1=1"), QStringLiteral("BillCode")), 21);
     EXPECT_EQ(Work().FlagF, 3);
     EXPECT_TRUE(w->lblTipMsg->isHidden());
     SetHeader("YHMoney", QStringLiteral("6"));
-    SetHeader("BKZFMoney", QStringLiteral("294"));
+    SetHeader("BKZFMoney", QStringLiteral("0"));
     ASSERT_TRUE(w->ProcSaveOrder(false)) << Texts().join(u'|').toStdString();
     EXPECT_EQ(Text(QStringLiteral("Select BillCode From Hotel_SFB")), settlement) << "settled again under its own number, once";
     EXPECT_EQ(Num(QStringLiteral("Select Count(*) From Hotel_SFB")), 1);

@@ -5,6 +5,7 @@
 
 #include "app/ParmSet.h"
 #include "assets/EquipReconcile.h"
+#include "hotel/HotelReconcile.h"
 #include "records/mdlDoc.h"
 #include "reports/mdlRpt_Money.h"
 #include "vouchers/OrderReconcile.h"
@@ -18,7 +19,7 @@ int cmdReconcile(Ctx& c) {
     LoadParmSet();
     QStringList lines;
     const bool read = ReconcileVoucherFigures(lines) & ReconcileAssetFigures(lines) & ReconcileRecordTabRows(lines) &
-                      ReconcileAgedOwed(lines);
+                      ReconcileAgedOwed(lines) & ReconcileHotelFigures(lines);
     for (const QString& line : lines) println(line);
     if (!read) {
         QTextStream(stderr) << "reconcile: a figure could not be read\n";
