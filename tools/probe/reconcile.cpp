@@ -1,6 +1,6 @@
 // probe reconcile: every figure of the account set that disagrees with what it is made of, one line each,
-// from the checks of the voucher store, of the asset register, of the records' own tab rows and of what partners
-// owe as the aged analysis shows it; it reads only.
+// from the checks of the voucher store, of the asset register, of the rows that hang on records, of the wage
+// sheets and of what partners owe as the aged analysis shows it; it reads only.
 #include "Probe.h"
 
 #include "app/ParmSet.h"
@@ -8,6 +8,7 @@
 #include "records/mdlDoc.h"
 #include "reports/mdlRpt_Money.h"
 #include "vouchers/OrderReconcile.h"
+#include "wages/WageReconcile.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ int cmdReconcile(Ctx& c) {
     LoadParmSet();
     QStringList lines;
     const bool read = ReconcileVoucherFigures(lines) & ReconcileAssetFigures(lines) & ReconcileRecordTabRows(lines) &
-                      ReconcileAgedOwed(lines);
+                      ReconcileWageSheets(lines) & ReconcileAgedOwed(lines);
     for (const QString& line : lines) println(line);
     if (!read) {
         QTextStream(stderr) << "reconcile: a figure could not be read\n";
