@@ -1,10 +1,11 @@
 // probe reconcile: every figure of the account set that disagrees with what it is made of, one line each,
-// from the checks of the voucher store, of the asset register, of the rows that hang on records, of the wage
-// sheets and of what partners owe as the aged analysis shows it; it reads only.
+// from the checks of the voucher store, of the asset register, of the rows that hang on records, of contract
+// payments, of the wage sheets and of what partners owe as the aged analysis shows it; it reads only.
 #include "Probe.h"
 
 #include "app/ParmSet.h"
 #include "assets/EquipReconcile.h"
+#include "records/ParentUpdater.h"
 #include "records/mdlDoc.h"
 #include "reports/mdlRpt_Money.h"
 #include "vouchers/OrderReconcile.h"
@@ -19,6 +20,7 @@ int cmdReconcile(Ctx& c) {
     LoadParmSet();
     QStringList lines;
     const bool read = ReconcileVoucherFigures(lines) & ReconcileAssetFigures(lines) & ReconcileRecordTabRows(lines) &
+                      ReconcileContractPayments(lines) &
                       ReconcileWageSheets(lines) & ReconcileAgedOwed(lines);
     for (const QString& line : lines) println(line);
     if (!read) {
