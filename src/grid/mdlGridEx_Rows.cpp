@@ -773,8 +773,11 @@ bool rowsDelRefused(GridModel* grid, clsDbAdo* db, const QString& tableName) {
     const int idCol = grid->ColIndex(QStringLiteral("ID"));
     if (idCol < 0) return false;
     QList<long> ids;
-    for (int r : grid->SelectedRowList())
-        if (r >= grid->FixedRows()) ids << CLng(Fix(Val(grid->TextMatrix(r, idCol))));
+    // Read without raising: an ID cell no record has is the delete run's to report.
+    for (int r : grid->SelectedRowList()) {
+        const double id = r >= grid->FixedRows() ? Fix(Val(grid->TextMatrix(r, idCol))) : 0;
+        if (id > 0 && id < 2147483648.0) ids << long(id);
+    }
     const QString no = RowsDelRefusal(*db, tableName, ids);
     if (no.isEmpty()) return false;
     MsgBox(no, vbExclamation);
