@@ -17,8 +17,8 @@ struct DependantRows {
 // the system database (SysTblRelD), and a wage account's month sheets and their rows (by ZTID). Only tables
 // that exist with that column, never table itself.
 QList<DependantRows> RowDependants(clsDbAdo& db, const QString& table);
-// The tables whose rows go when every row of tables goes: tables with the dependants of each, and theirs, in an
-// order where a dependant comes before what it hangs on; each name once.
+// The tables whose rows go when every row of tables goes: tables first, then the dependants of each and theirs;
+// each name once.
 QStringList TablesWithDependants(clsDbAdo& db, const QStringList& tables);
 // The record kinds (DBTblList IDs) whose records live in table: their approval decisions (OA_AuthStep by DBID)
 // go with the records.
