@@ -26,6 +26,7 @@ INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (2
 INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (280404, 280404, 2804, 'Delete', '删除', '删除', 'Delete');
 INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (280405, 280405, 2804, 'Audit', '结账', '结账', 'Close month');
 INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (280406, 280406, 2804, 'UnAudit', '反结账', '反结账', 'Reopen month');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (280407, 280407, 2804, 'Exit', '关闭', '关闭', 'Close');
 INSERT INTO FrmList (ID, Code, Name, OrderNo) VALUES (2805, 'dlgImpSet', '工资帐套导入设置', 2805);
 INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (280501, 280501, 2805, 'dlgImpSet', '工资帐套导入设置', '工资帐套导入设置', 'Wage import settings');
 INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (280502, 280502, 2805, 'lblZT', '帐套类型', '帐套类型', 'Wage account');

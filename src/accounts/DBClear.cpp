@@ -4,6 +4,7 @@
 
 #include "app/AppGlobals.h"
 #include "platform/db/clsDbAdo.h"
+#include "services/RowDependants.h"
 #include "services/SysLog.h"
 #include "services/mdlSystem.h"
 #include "util/vb.h"
@@ -67,7 +68,10 @@ DBClearResult ClearDBItems(clsDbAdo& db, const QList<DBClearItem>& items) {
         r.error = db.ErrText();
         return r;
     }
+    QStringList files;
+    const bool decisions = db.IsExistTable(QStringLiteral("OA_AuthStep"));
     for (const DBClearItem& item : items) {
+        QStringList named;
         for (const QString& raw : item.tables.split(QLatin1Char('|'))) {
             const QString name = raw.trimmed();
             if (name.isEmpty()) continue;
@@ -75,7 +79,16 @@ DBClearResult ClearDBItems(clsDbAdo& db, const QList<DBClearItem>& items) {
                 if (!r.skipped.contains(name)) r.skipped << name;
                 continue;
             }
+            named << name;
+        }
+        // The records' tab rows, sheets, decisions and picture files go with them: nothing stays naming a
+        // record that is gone, and a new record never takes over a cleared one's rows.
+        for (const QString& name : TablesWithDependants(db, named)) {
+            files << PictureFilesOf(db, name);
             if (!db.ExecSQL(QStringLiteral("Delete From ") + name, 600)) return fail(name, db.ErrText());
+            for (long kind : KindsOfTable(name))
+                if (decisions && !db.ExecSQL(QStringLiteral("Delete From OA_AuthStep Where DBID=") + QString::number(kind), 600))
+                    return fail(QStringLiteral("OA_AuthStep"), db.ErrText());
         }
         QString err;
         if (!AddLogInfoEx(QStringLiteral("数据清理"), QStringLiteral("数据清理"), QStringLiteral("删除"), 0,
@@ -83,6 +96,7 @@ DBClearResult ClearDBItems(clsDbAdo& db, const QList<DBClearItem>& items) {
             return fail(QStringLiteral("Sys_Log"), err);
     }
     if (!db.CommitTrans()) return fail(QString(), db.ErrText());
+    RemoveUnnamedPictureFiles(db, files);
     r.ok = true;
     return r;
 }

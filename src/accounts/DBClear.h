@@ -31,6 +31,8 @@ struct DBClearResult {
     QString Message() const;
 };
 
-// Empties every table of the items in order and writes one log line per item, all in one transaction:
-// a failure undoes everything. Names that are not tables of the account set are skipped.
+// Empties every table of the items in order, each with its dependants (TablesWithDependants: tab rows, relation
+// rows, sheets) and its kinds' approval decisions, and writes one log line per item, all in one transaction: a
+// failure undoes everything. Names that are not tables of the account set are skipped. The picture files the
+// cleared rows named go once committed, when they lay in the picture folder and no row names them any more.
 DBClearResult ClearDBItems(clsDbAdo& db, const QList<DBClearItem>& items);

@@ -1,6 +1,7 @@
 #include "entry/AuthPanel.h"
 
 #include "platform/db/Recordset.h"
+#include "services/mdlSystem.h"
 #include "platform/ui/MsgBox.h"
 #include "util/Err.h"
 #include "util/vb.h"
@@ -90,6 +91,8 @@ bool CheckMainConcluded(const QString& table, const QString& tableGroup, long ob
                         const QString& caption) {
     if (table != QLatin1String("HT_FKB") && table != QLatin1String("HT_SKB")) return true;
     if (tableGroup.isEmpty() || objId <= 0 || !parent) return true;
+    // A contract that goes through no flow is as concluded as it will ever be.
+    if (tableGroup.compare(QLatin1String("HTB"), Qt::CaseInsensitive) == 0 && !KindNeedsAuth(4101)) return true;
     QString status;
     try {
         if (!parent->Eof() && parent->FieldIndex(QStringLiteral("AuthStatus")) >= 0)

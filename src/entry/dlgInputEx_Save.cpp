@@ -539,12 +539,15 @@ bool dlgInputEx::CheckContractMoney() {
             return false;
     }
     if (table == QLatin1String("ht_fkb") && field(QStringLiteral("FKMoneySQ"))) {
+        // The other payments as the contract counts them: a request still waiting or sent back is no payment.
         const double others = GetSumByObjID(gDbData.get(), QStringLiteral("HT_FKB"), mlngObjID, QStringLiteral("FKMoneySQ"),
-                                            QStringLiteral(" And ID<>") + QString::number(mlngID));
+                                            QStringLiteral(" And ID<>") + QString::number(mlngID) + QStringLiteral(" And (") +
+                                                ContractPaymentAskedWhere() + u')');
         const double total = others + Val(fieldText(QStringLiteral("FKMoneySQ")));
         const double contract = mrsParent ? Val(mrsParent->Fields(QStringLiteral("TotalPrice"))) : 0;
         if (total > contract) {
-            MsgBox(QStringLiteral("总付款金额[") + CStr(total) + QStringLiteral("]合同总金额[") + CStr(contract) + QStringLiteral("]"),
+            MsgBox(QStringLiteral("总付款金额[") + CStr(total) + QStringLiteral("]合同总金额[") + CStr(contract) +
+                       QStringLiteral("]，付款金额超过合同总金额，未保存！"),
                    vbExclamation);
             return false;
         }

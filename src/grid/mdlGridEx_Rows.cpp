@@ -18,6 +18,7 @@
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/grid/GridView.h"
 #include "platform/ui/grid/RowNumberWidth.h"
+#include "services/RowDependants.h"
 #include "util/Err.h"
 #include "util/vb.h"
 
@@ -765,6 +766,26 @@ bool rowsDeleteRun(GridModel* grid, clsDbAdo* db, const QString& tableName, bool
 
 } // namespace
 
+namespace {
+
+// Rows that others still name are refused before the question, naming what names them.
+bool rowsDelRefused(GridModel* grid, clsDbAdo* db, const QString& tableName) {
+    const int idCol = grid->ColIndex(QStringLiteral("ID"));
+    if (idCol < 0) return false;
+    QList<long> ids;
+    // Read without raising: an ID cell no record has is the delete run's to report.
+    for (int r : grid->SelectedRowList()) {
+        const double id = r >= grid->FixedRows() ? Fix(Val(grid->TextMatrix(r, idCol))) : 0;
+        if (id > 0 && id < 2147483648.0) ids << long(id);
+    }
+    const QString no = RowsDelRefusal(*db, tableName, ids);
+    if (no.isEmpty()) return false;
+    MsgBox(no, vbExclamation);
+    return true;
+}
+
+} // namespace
+
 std::function<bool(long equipId, long gridType, long excludeId)>& EquipAmountRecount() {
     static std::function<bool(long, long, long)> recount;
     return recount;
@@ -772,7 +793,7 @@ std::function<bool(long equipId, long gridType, long excludeId)>& EquipAmountRec
 
 void GridDelFromDB(GridModel* grid, clsDbAdo* db, const QString& tableName, bool allowSys, bool refreshTotal,
                    long gridType) {
-    if (!grid || !db) return;
+    if (!grid || !db || rowsDelRefused(grid, db, tableName)) return;
     QString caption;
     QList<int> rows;
     if (!ShowDelMsg(grid, caption, rows)) return;
@@ -794,16 +815,21 @@ void GridDelFromDB(GridModel* grid, clsDbAdo* db, const QString& tableName, bool
 
 void GridDelFromDBEx(GridModel* grid, clsDbAdo* db, const QString& tableName, const QString& detailTable,
                      bool allowSys) {
-    if (!grid || !db) return;
+    if (!grid || !db || rowsDelRefused(grid, db, tableName)) return;
     QString caption;
     QList<int> rows;
     if (!ShowDelMsg(grid, caption, rows)) return;
     const int idCol = grid->ColIndex(QStringLiteral("ID"));
+    // What else hangs on a group (a wage account's members) goes with it.
+    const QList<DependantRows> dependants = RowDependants(*db, tableName);
     const bool goOn = rowsDeleteRun(grid, db, tableName, allowSys, rows, "GridDelFromDBEx", [&](int r) {
         const QString id = QString::number(CLng(grid->TextMatrix(r, idCol)));
         if (!db->ExecSQL(QStringLiteral("Delete From ") + tableName + QStringLiteral(" Where ID =") + id, 600) ||
             !db->ExecSQL(QStringLiteral("Delete From ") + detailTable + QStringLiteral(" Where ObjID =") + id, 600))
             rowsRaiseDb(db);
+        for (const DependantRows& d : dependants)
+            if (!db->ExecSQL(QStringLiteral("Delete From ") + d.table + QStringLiteral(" Where ") + d.column + u'=' + id, 600))
+                rowsRaiseDb(db);
     });
     if (!goOn) return;
     long first = 0, last = 0;

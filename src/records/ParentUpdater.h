@@ -75,6 +75,15 @@ void EquipADDFYMX(UpdSession& s, const QString& table, long recordId);
 // child table and ID name the row just saved, empty and 0 when there is none). Logs its failures.
 void UpdateHTLR(const QString& table, long contractId, const QString& childTable, long childId);
 void UpdateHTLR(UpdSession& s, const QString& table, long contractId, const QString& childTable, long childId);
+// The payments (HT_FKB rows, columns unqualified) that count toward their contract's asked total: those
+// concluded in their flow, or every one while payments go through no flow. One definition for the totals,
+// the entry window's limit and reconcile.
+QString ContractPaymentAskedWhere();
+// Of those, the ones that count as paid: also executed (FlagE 1) where the payment window offers execution.
+QString ContractPaymentPaidWhere();
+// For probe reconcile: "contract payments<TAB>CODE<TAB>stored A/P<TAB>payments A/P" for a contract whose
+// SumFKMoneySQ or SumFKMoneySJ differs from its payments as counted. False when the query failed.
+bool ReconcileContractPayments(QStringList& lines);
 // A contract's executed, received and invoiced amounts (total, this month, this year) as the upper-cased
 // table name chooses ("HTB" all, "HT_JDGL", "HT_SFB", "HT_FPGL"), then its project's totals.
 void UpdateJDFK(const QString& table, long contractId);

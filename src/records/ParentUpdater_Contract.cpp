@@ -6,6 +6,7 @@
 #include "input/ControlItems.h"
 #include "platform/db/clsDbAdo.h"
 #include "records/ParentUpdater.h"
+#include "services/mdlSystem.h"
 #include "util/Clock.h"
 #include "util/Err.h"
 #include "util/vb.h"
@@ -181,6 +182,51 @@ void UpdateHTFKMX(UpdSession& s, const QString&, long worksId, const QString&, l
     s.Exec(QStringLiteral("Update HT_GCB Set ") + sets.join(u',') + QStringLiteral(" Where ID=") + wid + u' ');
 }
 
+namespace {
+
+constexpr long kPaymentKind = 4249;
+
+// Whether the payment window carries the execute step (its layout's ShowExec).
+bool paymentsExecuted() {
+    const RecordsetPtr rs = gDbSys ? gDbSys->OpenRsParams(QStringLiteral("Select ShowExec From DBTblList Where GridType=?"),
+                                                          {qlonglong(kPaymentKind)})
+                                   : nullptr;
+    return rs && !rs->Eof() && Val(rs->Fields(0)) != 0;
+}
+
+} // namespace
+
+QString ContractPaymentAskedWhere() {
+    // A payment of a kind that no flow approves is as approved as it will ever be once saved.
+    return KindNeedsAuth(kPaymentKind) ? QStringLiteral("AuthStatus=") + SqlQuote(kFinal) : QStringLiteral("1=1");
+}
+
+QString ContractPaymentPaidWhere() {
+    const QString asked = ContractPaymentAskedWhere();
+    return paymentsExecuted() ? QStringLiteral("FlagE=1 And ") + asked : asked;
+}
+
+bool ReconcileContractPayments(QStringList& lines) {
+    clsDbAdo* db = gDbData.get();
+    if (!db) return false;
+    if (!db->IsHasTable(QStringLiteral("HTB")) || !db->IsHasTable(QStringLiteral("HT_FKB"))) return true;
+    const QString sum = QStringLiteral("(Select Sum(%1) From HT_FKB F Where F.ObjID=H.ID And %2)");
+    const RecordsetPtr rs = db->OpenRs(
+        QStringLiteral("Select H.Code, H.SumFKMoneySQ, H.SumFKMoneySJ, ") +
+        sum.arg(QStringLiteral("Coalesce(F.FKMoneySQ,0)"), ContractPaymentAskedWhere()) + QStringLiteral(", ") +
+        sum.arg(QStringLiteral("Coalesce(F.FKFBF,0)+Coalesce(F.FKCLF,0)"), ContractPaymentPaidWhere()) +
+        QStringLiteral(" From HTB H Order By H.ID"));
+    if (!rs) return false;
+    for (; !rs->Eof(); rs->MoveNext()) {
+        const double storedAsked = Val(rs->Fields(1)), storedPaid = Val(rs->Fields(2));
+        const double asked = Val(rs->Fields(3)), paid = Val(rs->Fields(4));
+        if (Round(storedAsked - asked, 2) == 0 && Round(storedPaid - paid, 2) == 0) continue;
+        lines << QStringLiteral("contract payments\t") + rs->FieldText(0) + QStringLiteral("\tstored ") + num(storedAsked) + u'/' +
+                     num(storedPaid) + QStringLiteral("\tpayments ") + num(asked) + u'/' + num(paid);
+    }
+    return true;
+}
+
 void UpdateHTLR(const QString& table, long contractId, const QString& childTable, long childId) {
     ownSession("UpdateHTLR", [&](UpdSession& s) { UpdateHTLR(s, table, contractId, childTable, childId); });
 }
@@ -197,11 +243,11 @@ void UpdateHTLR(UpdSession& s, const QString& table, long contractId, const QStr
     if (!rs) return;
     const double total = rs->Eof() ? 0 : number(rs, QStringLiteral("TotalPrice"));
     const double auth = rs->Eof() ? 0 : number(rs, QStringLiteral("AuthMoney"));
-    const QString fin = QStringLiteral("AuthStatus=") + SqlQuote(kFinal);
+    const QString paidRows = ContractPaymentPaidWhere();
     const double received = s.ChildSum(QStringLiteral("HT_SKB"), contractId, QStringLiteral("SSMoney"), QString());
-    const double fbf = s.ChildSum(QStringLiteral("HT_FKB"), contractId, QStringLiteral("FKFBF"), QStringLiteral("FlagE=1 And ") + fin);
-    const double clf = s.ChildSum(QStringLiteral("HT_FKB"), contractId, QStringLiteral("FKCLF"), QStringLiteral("FlagE=1 And ") + fin);
-    const double asked = s.ChildSum(QStringLiteral("HT_FKB"), contractId, QStringLiteral("FKMoneySQ"), fin);
+    const double fbf = s.ChildSum(QStringLiteral("HT_FKB"), contractId, QStringLiteral("FKFBF"), paidRows);
+    const double clf = s.ChildSum(QStringLiteral("HT_FKB"), contractId, QStringLiteral("FKCLF"), paidRows);
+    const double asked = s.ChildSum(QStringLiteral("HT_FKB"), contractId, QStringLiteral("FKMoneySQ"), ContractPaymentAskedWhere());
     const double paid = fbf + clf;
     const double base = auth > 0 ? auth : total;
     const QString head = QStringLiteral("Update ") + target;

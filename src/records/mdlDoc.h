@@ -78,9 +78,10 @@ bool DelObjectRelations(long lngGridType, const QString& strTable, long lngID, Q
 bool DelDetailByBillCode(const clsProp& prop, long lngID, QString* err = nullptr);
 // Deletes the rows whose key cell is empty, then renumbers the rest. One transaction.
 void ObjectDelNull(GridModel* grid, const QString& strTable, const QString& strKey);
-// For probe reconcile: "TABLE<TAB>ID<TAB>no record" for each row of a record's own tab (a property tab with
-// its own toolbar and no voucher type) whose record is gone from its module's table; the asset register's
-// rows are the asset figures'. False when a query failed (the lines found so far are kept).
+// For probe reconcile: "TABLE<TAB>ID<TAB>no record" for each row that hangs on a record of a module's table
+// (RowDependants: its own tabs, with their own toolbar and no voucher type, and the relation rules' rows) whose
+// record is gone; an asset kept as scrapped still counts. False when a query failed (the lines found so far
+// are kept).
 bool ReconcileRecordTabRows(QStringList& lines);
 
 // ---- re-coding ----

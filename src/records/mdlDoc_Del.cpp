@@ -15,6 +15,7 @@
 #include "platform/ui/DialogParts.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/grid/GridModel.h"
+#include "services/RowDependants.h"
 #include "services/SysLog.h"
 #include "services/mdlSystem.h"
 #include "util/Err.h"
@@ -387,27 +388,20 @@ bool ReconcileRecordTabRows(QStringList& lines) {
     QSet<QString> seen;
     for (; !softs->Eof(); softs->MoveNext()) {
         const QString main = CStr(softs->Fields(1)).trimmed();
-        // The asset register's rows are checked with its own figures: a scrapped card keeps its history.
-        if (!TableHas(*db, main, {QStringLiteral("ID")}) || IsAssetRegister(main)) continue;
-        RecordsetPtr tabs = gDbSys->OpenRsParams(QStringLiteral("Select TableName From TabPropInfo Where SoftID=? And "
-                                                                "HasToolBar<>0 And OrderType=0 Order By OrderNo"),
-                                                 {softs->Fields(0)});
-        if (!tabs) {
-            ok = false;
-            continue;
-        }
-        for (; !tabs->Eof(); tabs->MoveNext()) {
-            const QString tab = CStr(tabs->Fields(0)).trimmed();
-            if (!TableHas(*db, tab, {QStringLiteral("ObjID")}) || tab.compare(main, Qt::CaseInsensitive) == 0) continue;
-            if (seen.contains(tab.toLower() + u'|' + main.toLower())) continue;
-            seen << tab.toLower() + u'|' + main.toLower();
-            RecordsetPtr rs = db->OpenRs(QStringLiteral("Select T.ID From ") + tab + QStringLiteral(" T Where T.ObjID>0 And Not Exists "
-                                         "(Select 1 From ") + main + QStringLiteral(" M Where M.ID=T.ObjID) Order By T.ID"));
+        if (seen.contains(main.toLower()) || !TableHas(*db, main, {QStringLiteral("ID")})) continue;
+        seen << main.toLower();
+        // A scrapped asset leaves the register with its scrap row kept: its rows still have their card.
+        QString exists = QStringLiteral("Exists (Select 1 From ") + main + QStringLiteral(" M Where M.ID=T.%1)");
+        if (IsAssetRegister(main) && db->IsHasTable(QStringLiteral("Equip_BF")))
+            exists += QStringLiteral(" Or Exists (Select 1 From Equip_BF B Where B.ObjID=T.%1)");
+        for (const DependantRows& d : RowDependants(*db, main)) {
+            RecordsetPtr rs = db->OpenRs(QStringLiteral("Select T.ID From ") + d.table + QStringLiteral(" T Where T.") + d.column +
+                                         QStringLiteral(">0 And Not (") + exists.arg(d.column) + QStringLiteral(") Order By T.ID"));
             if (!rs) {
                 ok = false;
                 continue;
             }
-            for (; !rs->Eof(); rs->MoveNext()) lines << tab + u'\t' + rs->FieldText(0) + QStringLiteral("\tno record");
+            for (; !rs->Eof(); rs->MoveNext()) lines << d.table + u'\t' + rs->FieldText(0) + QStringLiteral("\tno record");
         }
     }
     return ok;

@@ -52,6 +52,13 @@ QStringList keptColumns(RptRun& run, const QString& source, const QStringList& c
 
 } // namespace
 
+QString ContractDayPrice() {
+    // The day price a contract states, else its amount over its running days (begin to end, no day added, as
+    // the days are counted here), so the days up to its end price to the whole amount.
+    return QStringLiteral("Case When Price<>0 Then Price When DATEDIFF('d',BeginDate,EndDate)>0 Then "
+                          "Coalesce(TotalPrice,0)/DATEDIFF('d',BeginDate,EndDate) Else 0 End");
+}
+
 void AnlyHTSFByPeriod(long gridType, RecordsetPtr& rs, GridModel* grid, const QString& startDate, const QString& endDate,
                       const QString& filter, long showSubtotals, long showTotal) {
     RptRun run(QStringLiteral("AnlyHTSFByPeriod"), QStringLiteral("正在分析合同应收付款"), {381, 3265});
@@ -67,7 +74,7 @@ void AnlyHTSFByPeriod(long gridType, RecordsetPtr& rs, GridModel* grid, const QS
         const QString cols = kept.join(u',');
         // Clip, count the days (never below 0), then price them: three levels so each figure is written once.
         const QString clipped =
-            QStringLiteral("Select ") + cols + QStringLiteral(",Price As QJPrice,BeginDate As QJStart,"
+            QStringLiteral("Select ") + cols + QStringLiteral(",") + ContractDayPrice() + QStringLiteral(" As QJPrice,BeginDate As QJStart,"
                                                               "Case When BeginDate Is Null Then Null When BeginDate<") +
             start + QStringLiteral(" Then ") + start +
             QStringLiteral(" Else BeginDate End As QJBeginDate,Case When EndDate Is Null Then Null When EndDate>") + end +

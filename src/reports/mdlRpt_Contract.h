@@ -8,11 +8,14 @@
 class GridModel;
 
 // Every contract of v_HTB (filtered by the query fields) with its running time clipped to the period
-// (QJBeginDate, QJEndDate), the days of that part (Amount) and its amount at the daily Price (CusVal1), the
+// (QJBeginDate, QJEndDate), the days of that part (Amount) and its amount at the day price (CusVal1), the
 // days from its start to the end of that part (CusVal2) and their amount (SumYSFMoney). Computed in the
 // query: HTB is left as it is (other users read it, and its CusVal1, CusVal2, SumYSFMoney are kept by the
 // saving of settlements and payments). No day count falls below 0: a contract with no day in the period
 // has 0 days and 0 amount for it. Sorted by the layout of gridType.
+// The day price of a contract, as an expression over HTB's columns: its stated Price, else TotalPrice over its
+// running days (BeginDate to EndDate); 0 without running days.
+QString ContractDayPrice();
 void AnlyHTSFByPeriod(long gridType, RecordsetPtr& rs, GridModel* grid, const QString& startDate, const QString& endDate,
                       const QString& filter, long showSubtotals, long showTotal);
 

@@ -6,9 +6,9 @@
 #include "util/vb.h"
 
 long KindNeedAuthFlag(long kind, long layoutFlag) {
-    // The transfer and the card ship without approval; a flow set for them (or one an older account set holds)
-    // puts them under it.
-    if (layoutFlag == 1 || (kind != 6053 && kind != 5101) || !gDbData) return layoutFlag;
+    // The transfer, the card, the contract and its payment ship without approval; a flow set for them (流程设置
+    // offers them, or an older account set holds one) puts them under it.
+    if (layoutFlag == 1 || (kind != 6053 && kind != 5101 && kind != 4101 && kind != 4249) || !gDbData) return layoutFlag;
     const RecordsetPtr flows =
         gDbData->OpenRsParams(QStringLiteral("Select Count(*) From OA_FlowList Where DBID=?"), {qlonglong(kind)});
     return flows && !flows->Eof() && Val(flows->Fields(0)) > 0 ? 1 : layoutFlag;

@@ -69,9 +69,19 @@ void shellOpenWageSheets(frmMain* main, long mode) {
     auto* dlg = new dlgWzdGZ(main);
     dlg->setAttribute(Qt::WA_DeleteOnClose);
     dlg->Init(mode);
+    // The sheet the status bar names; a window that deletes it clears the name.
+    static long shownSheet = 0;
     QObject::connect(dlg, &QDialog::finished, main, [main, dlg] {
-        if (dlg->ModalResult == 1 && main->Panel(1)) main->Panel(1)->setText(QStringLiteral("工资表：") + dlg->FileName);
+        if (dlg->ModalResult == 1 && main->Panel(1)) {
+            main->Panel(1)->setText(QStringLiteral("工资表：") + dlg->FileName);
+            shownSheet = dlg->mlngGZZTID;
+        }
         dlg->deleteLater();
+    });
+    QObject::connect(dlg, &dlgWzdGZ::SheetsDeleted, main, [main](const QList<long>& ids) {
+        if (shownSheet <= 0 || !ids.contains(shownSheet)) return;
+        shownSheet = 0;
+        if (main->Panel(1) && main->Panel(1)->text().startsWith(QStringLiteral("工资表："))) main->Panel(1)->setText(QString());
     });
     dlg->show();
 }

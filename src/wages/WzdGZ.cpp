@@ -212,6 +212,10 @@ bool WzdGZ::IsClosed(long gzztId) const {
     return wzdScalar(Db, QStringLiteral("Select IsJZ From GZ_GZZT Where ID=?"), {qlonglong(gzztId)}) == 1;
 }
 
+bool WzdGZ::SheetExists(long gzztId) const {
+    return wzdScalar(Db, QStringLiteral("Select Count(*) From GZ_GZZT Where ID=?"), {qlonglong(gzztId)}) > 0;
+}
+
 WzdGZResult WzdGZ::DeleteSheets(const QList<long>& ids, QString* why) {
     for (long id : ids)
         if (IsClosed(id)) return WzdGZResult::Closed;

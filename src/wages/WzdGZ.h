@@ -57,6 +57,8 @@ public:
     // Closes (IsJZ 1) or reopens (0) the sheet's month.
     bool SetClosed(long gzztId, bool on, QString* why = nullptr);
     bool IsClosed(long gzztId) const;
+    // Whether the sheet's row is still there (another window may have deleted it).
+    bool SheetExists(long gzztId) const;
 
 private:
     bool fail(QString* why) const;

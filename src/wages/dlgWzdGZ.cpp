@@ -10,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QScrollBar>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -77,7 +78,8 @@ dlgWzdGZ::dlgWzdGZ(QWidget* parent) : QDialog(parent) {
     const struct {
         const char* key;
         const char* caption;
-    } buttons[] = {{"OK", "打开"}, {"Cancel", "取消"}, {"Add", "新建"}, {"Delete", "删除"}, {"Audit", "结账"}, {"UnAudit", "反结账"}};
+    } buttons[] = {{"OK", "打开"}, {"Cancel", "取消"}, {"Add", "新建"}, {"Delete", "删除"}, {"Audit", "结账"}, {"UnAudit", "反结账"},
+                   {"Exit", "关闭"}};
     for (const auto& b : buttons) {
         QAction* a = tbrTop->addAction(QString::fromUtf8(b.caption));
         a->setObjectName(QString::fromLatin1(b.key));
@@ -124,20 +126,51 @@ void dlgWzdGZ::Form_Load() {
     TrapVoid(WhoOf(this), "Form_Load", [&] {
         if (type_ == 1) setWindowTitle(QStringLiteral("月末处理"));
         InitGridByType(Grid(), kWzdGridType);
+        fitColumns();
         LoadFormPos(this);
         for (QAction* a : tbrTop->actions()) {
-            const bool monthEnd = a->objectName() == QLatin1String("Audit") || a->objectName() == QLatin1String("UnAudit");
+            // The month-end window closes by its own 关闭 as well as by its close box.
+            const bool monthEnd = a->objectName() == QLatin1String("Audit") || a->objectName() == QLatin1String("UnAudit") ||
+                                  a->objectName() == QLatin1String("Exit");
             a->setVisible(monthEnd == (type_ == 1));
         }
         ResumeNext([&] { ApplyFormLanguage(this, objectName(), windowTitle()); });
         ResumeNext([&] { ApplyFormLanguage(tbrTop, objectName() + tbrTop->objectName(), windowTitle()); });
         // The month-end window shares the open window's captions but not its title.
         if (type_ == 1) ResumeNext([&] { ApplyFormLanguage(this, objectName() + QStringLiteral("MonthEnd"), windowTitle()); });
-        cmbZT->clear();
-        if (!sheets_.Db) return;
-        LoadComboListByTable(cmbZT, sheets_.Db, QStringLiteral("GZ_ZTB"), QStringLiteral("Name"), QString(), true);
-        cmbZT_Click();
+        reloadAccounts();
     });
+}
+
+void dlgWzdGZ::fitColumns() {
+    // The shown columns of the list fit the window's default width, the last one (全勤天数) whole.
+    const GridModel* g = Grid();
+    int need = 0;
+    for (int c = 0; c < g->Cols(); ++c)
+        if (!g->ColHidden(c)) need += TwipsToPixels(g->ColWidth(c));
+    const QMargins m = layout() ? layout()->contentsMargins() : QMargins();
+    need += m.left() + m.right() + 2 * grdPage->frameWidth() + grdPage->verticalScrollBar()->sizeHint().width() + 4;
+    if (width() < need) resize(need, height());
+}
+
+void dlgWzdGZ::reloadAccounts() {
+    const long chosen = mlngZTID;
+    const bool wasLoaded = loaded_;
+    loaded_ = false; // one list load below, not one per entry
+    cmbZT->clear();
+    if (sheets_.Db) LoadComboListByTable(cmbZT, sheets_.Db, QStringLiteral("GZ_ZTB"), QStringLiteral("Name"), QString(), true);
+    loaded_ = wasLoaded;
+    // The account chosen before stays chosen while it is there.
+    for (int i = 0; chosen > 0 && i < cmbZT->count(); ++i)
+        if (ComboItemData(cmbZT, i) == chosen) cmbZT->setCurrentIndex(i);
+    cmbZT_Click();
+}
+
+bool dlgWzdGZ::sheetThere(long id) {
+    if (id <= 0 || sheets_.SheetExists(id)) return true;
+    MsgBox(QStringLiteral("该工资表已被删除！"), vbExclamation);
+    reloadAccounts();
+    return false;
 }
 
 void dlgWzdGZ::Form_Unload() {
@@ -208,6 +241,7 @@ void dlgWzdGZ::ProcOpenFile() {
             MsgBox(QStringLiteral("请选定要打开的帐套！"), vbExclamation);
             return;
         }
+        if (!sheetThere(CLng(Val(wzdCell(g, r, "ID"))))) return;
         mlngGZZTID = CLng(Val(wzdCell(g, r, "ID")));
         mlngIsJZ = CLng(Val(wzdCell(g, r, "IsJZ")));
         sheets_.DeleteStrayRows();
@@ -249,9 +283,16 @@ void dlgWzdGZ::ProcAddDelFile(long lType) {
             long id = 0;
             QString why;
             switch (sheets_.AddSheet(mlngZTID, year, month, Today(), &id, &why)) {
-            case WzdGZResult::NoAccount: MsgBox(QStringLiteral("请先选择工资帐套！"), vbExclamation); return;
+            case WzdGZResult::NoAccount:
+                MsgBox(QStringLiteral("请先选择工资帐套！"), vbExclamation);
+                reloadAccounts();
+                return;
             case WzdGZResult::Invalid: MsgBox(QStringLiteral("年份或月份无效！"), vbExclamation); return;
-            case WzdGZResult::Exists: MsgBox(QStringLiteral("帐套 已经存在,请重新输入!"), vbExclamation); return;
+            // The wage account is there: what exists is its sheet of that month.
+            case WzdGZResult::Exists:
+                MsgBox(QStringLiteral("工资表[") + WzdGZ::SheetName(year, month) + QStringLiteral("]已经存在,请重新输入!"),
+                       vbExclamation);
+                return;
             case WzdGZResult::Done: break;
             default:
                 WriteErrLog(WhoOf(this), QStringLiteral("ProcOpenFile"), QString(), why);
@@ -298,6 +339,7 @@ void dlgWzdGZ::ProcAddDelFile(long lType) {
             }
             std::sort(rows.begin(), rows.end(), std::greater<int>());
             for (int r : rows) g->RemoveItem(r);
+            emit SheetsDeleted(ids);
         }
     });
 }
@@ -318,8 +360,8 @@ void dlgWzdGZ::grdPage_ValidateEdit(int row, int col, bool& cancel) {
     const QString old = g->TextMatrix(row, col);
     const QString text = g->EditText();
     if (text == old) return;
-    if (sheetsRefused(3)) {
-        g->SetEditText(old);
+    if (sheetsRefused(3) || !sheetThere(CLng(Val(wzdCell(g, row, "ID"))))) {
+        if (row < g->Rows()) g->SetEditText(old);
         cancel = true;
         return;
     }
@@ -359,7 +401,7 @@ void dlgWzdGZ::CmdBars_Execute(long id) {
     }
     if (id != 2 && id != 3) return;
     const long sheet = currentId();
-    if (sheet <= 0 || sheetsRefused(3)) return;
+    if (sheet <= 0 || sheetsRefused(3) || !sheetThere(sheet)) return;
     QString why;
     if (!sheets_.SetDefault(sheet, id == 2, &why)) {
         MsgBox(QStringLiteral("保存失败：") + why, vbExclamation);
@@ -375,7 +417,7 @@ void dlgWzdGZ::CmdBars_Execute(long id) {
 
 void dlgWzdGZ::setClosed(bool on) {
     const long sheet = currentId();
-    if (sheet <= 0 || sheetsRefused(6)) return;
+    if (sheet <= 0 || sheetsRefused(6) || !sheetThere(sheet)) return;
     QString why;
     if (!sheets_.SetClosed(sheet, on, &why)) {
         MsgBox(QStringLiteral("保存失败：") + why, vbExclamation);

@@ -58,6 +58,10 @@ public:
     // tests and the probe answer them.
     static std::function<int(QDialog*)>& RunModal();
 
+signals:
+    // The sheets just deleted: whoever shows an opened sheet lets go of it.
+    void SheetsDeleted(const QList<long>& ids);
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -70,6 +74,10 @@ private:
     long currentId() const;
     void reloadList();
     void setClosed(bool on);
+    // False, after telling the user and reloading the accounts and sheets, when sheet id is gone.
+    bool sheetThere(long id);
+    void reloadAccounts();
+    void fitColumns();
 
     WzdGZ sheets_;
     long type_ = 0;

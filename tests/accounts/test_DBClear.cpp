@@ -1,13 +1,18 @@
 // Data clearing on both engines: the item list, the one-transaction run, and the window's questions.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QListWidget>
+#include <QPushButton>
+#include <QTest>
 
 #include "accounts/AccountSets.h"
 #include "accounts/AdminFixture.h"
 #include "accounts/DBClear.h"
 #include "accounts/dlgBackRestore.h"
 #include "accounts/dlgDBClear.h"
+#include "records/mdlDoc.h"
+#include "wages/WageReconcile.h"
 
 namespace {
 
@@ -164,6 +169,90 @@ TEST_P(DBClearTest, OnlyTheAdministratorOpensTheWindow) {
     dlg.Init(&db);
     EXPECT_FALSE(dlg.Form_Load());
     EXPECT_EQ(Shown(), (QStringList{DBClearDeniedText()}));
+}
+
+// What reconcile says of the records' tab rows and the wage sheets.
+QStringList Orphans() {
+    QStringList lines;
+    EXPECT_TRUE(ReconcileRecordTabRows(lines));
+    EXPECT_TRUE(ReconcileWageSheets(lines));
+    return lines;
+}
+
+// 清空数据 of a shipped list through its window, as the user does it: the first item ticked, 清  除 clicked,
+// no backup.
+void ClearFirstItem(clsDbAdo& db, long softId) {
+    SoftID = softId;
+    dlgDBClear dlg;
+    dlg.Init(&db);
+    ASSERT_TRUE(dlg.Form_Load());
+    dlg.lstTable->item(0)->setCheckState(Qt::Checked);
+    MsgBoxSeam::Script({QStringLiteral("OK"), QStringLiteral("No")});
+    QTest::mouseClick(dlg.cmdOK, Qt::LeftButton);
+    ASSERT_FALSE(MsgBoxSeam::Log().isEmpty());
+    EXPECT_EQ(MsgBoxSeam::Log().last().text, QStringLiteral("清除数据成功！"));
+}
+
+TEST_P(DBClearTest, ClearingAListTakesItsRecordsTabRowsDecisionsAndSheets) {
+    Exec(QStringLiteral("Insert Into HTB (ID, Code, Name) Values (11, 'HT20260001', '甲')"));
+    Exec(QStringLiteral("Insert Into HT_SFB (ID, ObjID, SSMoney) Values (21, 11, 100)"));
+    Exec(QStringLiteral("Insert Into HT_SFB (ID, ObjID, SSMoney) Values (22, 11, 200)"));
+    Exec(QStringLiteral("Insert Into HT_FKB (ID, ObjID, FKMoneySQ) Values (31, 11, 50)"));
+    Exec(QStringLiteral("Insert Into OA_AuthStep (DBID, ObjID, StepNo) Values (4101, 11, 1)"));
+    Exec(QStringLiteral("Insert Into RS_Employee (ID, Code, Name) Values (41, 'YG1', '张三')"));
+    Exec(QStringLiteral("Insert Into RS_KQB (ID, ObjID) Values (42, 41)"));
+    Exec(QStringLiteral("Insert Into GZ_ZTB (ID, Code, Name) Values (51, '01', '职工工资')"));
+    Exec(QStringLiteral("Insert Into GZ_GZZT (ID, ZTID, Name, GZYear, GZMonth) Values (52, 51, '2026年12月', 2026, 12)"));
+    Exec(QStringLiteral("Insert Into GZ_GZDetail (ID, ObjID, ZTID, EmpID) Values (53, 52, 51, 41)"));
+    EXPECT_TRUE(Orphans().isEmpty());
+
+    ClearFirstItem(db, 4);
+    EXPECT_EQ(Num(QStringLiteral("Select Count(*) From HT_SFB")) + Num(QStringLiteral("Select Count(*) From HT_FKB")), 0);
+    EXPECT_EQ(Num(QStringLiteral("Select Count(*) From OA_AuthStep Where DBID=4101")), 0);
+    EXPECT_TRUE(Orphans().isEmpty());
+    ClearFirstItem(db, 7);
+    EXPECT_EQ(Num(QStringLiteral("Select Count(*) From RS_KQB")), 0);
+    ClearFirstItem(db, 8);
+    EXPECT_EQ(Num(QStringLiteral("Select Count(*) From GZ_GZZT")) + Num(QStringLiteral("Select Count(*) From GZ_GZDetail")), 0);
+    EXPECT_TRUE(Orphans().isEmpty());
+}
+
+// A card's pictures go with it: their rows, and the copies in the picture folder that no other row names.
+TEST_P(DBClearTest, ClearingCardsTakesTheirPicturesAndTheirOwnCopies) {
+    DftPathPhoto = home.File(QStringLiteral("photo"));
+    QDir().mkpath(DftPathPhoto);
+    const QString own = DftPathPhoto + QStringLiteral("/a.png"), shared = DftPathPhoto + QStringLiteral("/b.png"),
+                  outside = home.File(QStringLiteral("c.png"));
+    for (const QString& f : {own, shared, outside}) {
+        QFile file(f);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("png");
+    }
+    Exec(QStringLiteral("Insert Into EquipMent (ID, Code, Name) Values (61, 'ZC1', '车床')"));
+    int id = 71;
+    for (const QString& f : {own, shared, outside})
+        Exec(QStringLiteral("Insert Into Equip_Pic (ID, ObjID, FilePath) Values (%1, 61, %2)").arg(id++).arg(SqlQuote(f)));
+    Exec(QStringLiteral("Insert Into Pub_CJImg (ID, ObjID, FilePath) Values (81, 1, %1)").arg(SqlQuote(shared)));
+
+    ClearFirstItem(db, 5);
+    EXPECT_EQ(Num(QStringLiteral("Select Count(*) From Equip_Pic")), 0);
+    EXPECT_FALSE(QFile::exists(own));
+    EXPECT_TRUE(QFile::exists(shared)); // another row still shows it
+    EXPECT_TRUE(QFile::exists(outside)); // a file the user chose where it lay is the user's
+    EXPECT_TRUE(Orphans().isEmpty());
+}
+
+// Reconcile names the rows a clearing of an earlier version left, on every list with tabs.
+TEST_P(DBClearTest, ReconcileNamesTabRowsAndSheetsWithoutTheirParent) {
+    Exec(QStringLiteral("Insert Into HT_SFB (ID, ObjID) Values (21, 11)"));
+    Exec(QStringLiteral("Insert Into RS_KQB (ID, ObjID) Values (42, 41)"));
+    Exec(QStringLiteral("Insert Into Equip_Pic (ID, ObjID) Values (71, 61)"));
+    Exec(QStringLiteral("Insert Into GZ_GZZT (ID, ZTID, Name, GZYear, GZMonth) Values (52, 51, '2026年12月', 2026, 12)"));
+    Exec(QStringLiteral("Insert Into GZ_GZDetail (ID, ObjID, ZTID) Values (53, 99, 0)"));
+    const QStringList lines = Orphans();
+    for (const char* want : {"HT_SFB\t21\tno record", "RS_KQB\t42\tno record", "Equip_Pic\t71\tno record",
+                             "GZ_GZZT\t52\tno wage account", "GZ_GZDetail\t53\tno wage sheet"})
+        EXPECT_TRUE(lines.contains(QString::fromUtf8(want))) << want << "\n" << lines.join(u'\n').toStdString();
 }
 
 // The shipped lists are in the item form, every name a table of the template.

@@ -216,6 +216,24 @@ TEST_P(ApprovalTest, SubmittedDocumentIsDecidedStepByStepUntilConcluded) {
     EXPECT_EQ(w->lblAuthing->text(), QStringLiteral("已经审核通过,请点击取消或者关闭按钮退出审核界面"));
 }
 
+// 流程设置 offers 合同资料 and 付款申请: a flow set for a kind that ships without approval puts its records under
+// it, so the contract window shows the approval panel and 提交.
+TEST_P(ApprovalTest, AFlowSetForContractsShowsTheirPanel) {
+    Exec(QStringLiteral("Insert Into HTB (ID, Code, Name, BillMan) Values (11, 'HT20260001', '甲', 'Admin')"));
+    Open(3, 11, 0, 4101, QStringLiteral("HTB"));
+    EXPECT_EQ(w->mlngNeedAuth, 0);
+    EXPECT_FALSE(w->Button(QStringLiteral("BatchSubmit"))->isVisible());
+    Exec(QStringLiteral("Insert Into OA_FlowList (ID, Name, OrderNo, DBID, UserListPerm) Values (12, '合同审批', 1, 4101, '[所有人]')"));
+    Exec(QStringLiteral("Insert Into OA_FlowStep (ID, ObjID, StepNo, Name, AuthManList) Values (5, 12, 1, '审批', 'Admin')"));
+    Open(3, 11, 0, 4101, QStringLiteral("HTB"));
+    EXPECT_EQ(w->mlngNeedAuth, 1);
+    EXPECT_TRUE(w->frameAuth->isVisibleTo(w.get()));
+    EXPECT_TRUE(w->Button(QStringLiteral("BatchSubmit"))->isVisible());
+    EXPECT_EQ(w->cmbFlow->currentText(), QStringLiteral("合同审批"));
+    const QString kinds = CStr(gDbSys->OpenRs(QStringLiteral("Select DBIDIndex From SoftParm Where SoftID=4"))->Fields(0));
+    EXPECT_EQ(kinds, QStringLiteral("4101,4249"));
+}
+
 // The last step of a card's flow passes only when every field of the card's layout is filled (but the four
 // it may leave empty), though the card window lets 保管人 and 存放地点 go empty: 通过 chosen and 审核 clicked
 // in the panel are refused by name until they are filled.

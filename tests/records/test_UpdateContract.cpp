@@ -124,7 +124,10 @@ TEST_P(ContractUpdaterTest, AmountBasesOfReceiptsAndProfit) {
     EXPECT_EQ(Htb(QStringLiteral("LRL"), 3), 0);
 }
 
+// Payments under a flow, with the payment window offering execution: asked once concluded, paid once executed.
 TEST_P(ContractUpdaterTest, PaymentsCountOnceApprovedAndExecuted) {
+    Exec(QStringLiteral("Insert Into OA_FlowList (ID, Name, OrderNo, DBID) Values (90, '付款审批', 1, 4249)"));
+    ASSERT_TRUE(sys->ExecSQL(QStringLiteral("Update DBTblList Set ShowExec=1 Where GridType=4249")));
     Exec(QStringLiteral("Update HTB Set FBF=1000, CLF=0, PerYFCLF=7 Where ID=1"));
     const QString cols = QStringLiteral("FKMoneySQ, FKFBF, FKCLF, FlagE, AuthStatus");
     Row(QStringLiteral("HT_FKB"), 1, 1, cols, QStringLiteral("100, 60, 40, 1, '办理审结'"));
@@ -147,6 +150,36 @@ TEST_P(ContractUpdaterTest, PaymentsCountOnceApprovedAndExecuted) {
     UpdateHTLR(QStringLiteral("HTB"), 0, QStringLiteral("HT_FKB"), 5);
     EXPECT_EQ(Num(QStringLiteral("Select FKMoneySJ From HT_FKB Where ID=5")), 5);
     EXPECT_EQ(Htb(QStringLiteral("SumFKMoneySQ"), 2), 0);
+}
+
+// Payments of the shipped kind (no flow, no execute step) count as they are saved, each save recounting them;
+// once a flow is set for the kind only those it concluded count. Reconcile checks the totals against them.
+TEST_P(ContractUpdaterTest, PaymentsOfAKindWithoutApprovalCountWhenSaved) {
+    const auto reconciled = [] {
+        QStringList lines;
+        EXPECT_TRUE(ReconcileContractPayments(lines));
+        return lines;
+    };
+    Exec(QStringLiteral("Update HTB Set Code='HT20260002', TotalPrice=8000.5 Where ID=1"));
+    const QString cols = QStringLiteral("FKMoneySQ, FKFBF, FKCLF");
+    Row(QStringLiteral("HT_FKB"), 1, 1, cols, QStringLiteral("2000, 1000.4, 200"));
+    UpdateParentByChild(nullptr, QStringLiteral("HT_FKB"), 1, 1);
+    EXPECT_TRUE(reconciled().isEmpty()) << reconciled().join(u'|').toStdString();
+    Row(QStringLiteral("HT_FKB"), 2, 1, cols, QStringLiteral("1500, 1200, 0"));
+    EXPECT_EQ(reconciled(), QStringList{QStringLiteral("contract payments\tHT20260002\tstored 2000/1200.4\tpayments 3500/2400.4")});
+    UpdateParentByChild(nullptr, QStringLiteral("HT_FKB"), 1, 2);
+    EXPECT_EQ(Htb(QStringLiteral("SumFKMoneySQ")), 3500);
+    EXPECT_DOUBLE_EQ(Htb(QStringLiteral("SumFKMoneySJ")), 2400.4);
+    EXPECT_TRUE(reconciled().isEmpty());
+
+    // Under a flow: a request waiting counts for nothing until its flow concludes.
+    Exec(QStringLiteral("Insert Into OA_FlowList (ID, Name, OrderNo, DBID) Values (90, '付款审批', 1, 4249)"));
+    Exec(QStringLiteral("Update HT_FKB Set AuthStatus='办理审结' Where ID=1"));
+    Exec(QStringLiteral("Update HT_FKB Set AuthStatus='等待办理' Where ID=2"));
+    UpdateParentByChild(nullptr, QStringLiteral("HT_FKB"), 1, 2);
+    EXPECT_EQ(Htb(QStringLiteral("SumFKMoneySQ")), 2000);
+    EXPECT_DOUBLE_EQ(Htb(QStringLiteral("SumFKMoneySJ")), 1200.4);
+    EXPECT_TRUE(reconciled().isEmpty());
 }
 
 TEST_P(ContractUpdaterTest, ProjectTotalsInTenThousands) {

@@ -118,6 +118,18 @@ TEST_P(ContractTest, PeriodClipsEveryContractWithoutWritingTheContracts) {
     }
 }
 
+// No field of the contract window sets Price: a contract without one is priced by its amount over its running days.
+TEST_P(ContractTest, PeriodPricesAContractByItsAmountWhereItStatesNoDayPrice) {
+    auto d = [](const char* t) { return QVariant(QString::fromLatin1(t) + QStringLiteral(" 00:00:00")); };
+    Contract({6, "C6", d("2024-02-01"), d("2024-04-01"), 0, "", "", "", 6000}); // 60 days at 100
+    Contract({7, "C7", d("2024-03-01"), d("2024-03-01"), 0, "", "", "", 500});  // no running days
+    Layout({QStringLiteral("Code")});
+    AnlyHTSFByPeriod(4172, rs, &grid, QStringLiteral("2024-03-01"), QStringLiteral("2024-03-31"), QString(), 0, 0);
+    EXPECT_EQ(Rows({QStringLiteral("Code"), QStringLiteral("Amount"), QStringLiteral("CusVal1"), QStringLiteral("CusVal2"),
+                    QStringLiteral("SumYSFMoney")}),
+              QStringList({QStringLiteral("C6 30 3000 59 5900"), QStringLiteral("C7 0 0 0 0")}));
+}
+
 TEST_P(ContractTest, MonthlyPlanCountsMonthsAcrossTheYearEndAndTenDayParts) {
     auto d = [](const char* t) { return QVariant(QString::fromLatin1(t) + QStringLiteral(" 00:00:00")); };
     Contract({1, "C1", d("2024-01-01"), d("2025-12-31"), 0, "P1", "V1", "01", 1000, d("2024-11-30")});

@@ -368,6 +368,20 @@ TEST_F(MainWindowTest, WageSheetsOpenModelessAndNameTheOpenedSheet) {
     sheets.first()->Grid()->SetRow(sheets.first()->Grid()->FixedRows());
     sheets.first()->ProcOpenFile();
     EXPECT_EQ(main->Panel(1)->text(), QStringLiteral("工资表：2024年5月"));
+
+    // Deleting the opened sheet in a window opened later: the status bar no longer names it.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    main->ExecuteCommand(ID_WAGE_SHEETS);
+    sheets = main->findChildren<dlgWzdGZ*>();
+    ASSERT_EQ(sheets.size(), 1);
+    GridModel* g = sheets.first()->Grid();
+    g->SetRow(g->FixedRows());
+    g->SetIsSelected(g->FixedRows(), true);
+    MsgBoxSeam::Script({QStringLiteral("Yes")});
+    sheets.first()->tbrTop_ButtonClick(QStringLiteral("Delete"));
+    EXPECT_EQ(CLng(Scalar(QStringLiteral("Select Count(*) From GZ_GZZT"))), 0);
+    EXPECT_EQ(main->Panel(1)->text(), QString());
+    sheets.first()->close();
 }
 
 TEST_F(MainWindowTest, RefusedCommandDoesNothing) {

@@ -9,16 +9,24 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolBar>
 
 #include "platform/db/clsDbAdo.h"
 #include "platform/ui/MsgBox.h"
+#include "platform/ui/TreeView.h"
+#include "platform/ui/Twips.h"
+#include "platform/ui/grid/GridView.h"
 #include "platform/ui/grid/GridModel.h"
 #include "settings/SettingsGlobals.h"
+#include "designers/dlgTypeSetEx.h"
+#include "services/RowDependants.h"
+#include "wages/WageReconcile.h"
 #include "wages/WzdGZ.h"
 #include "wages/dlgImpSet.h"
 #include "wages/dlgInputDate.h"
@@ -164,7 +172,7 @@ TEST_P(WzdGZTest, RefusalsChangeNothing) {
     const struct {
         const char* answer;
         const char* box;
-    } cases[] = {{"2024/1", "帐套 已经存在,请重新输入!"}, {"2024/13", "年份或月份无效！"}, {"2024/0", "年份或月份无效！"},
+    } cases[] = {{"2024/1", "工资表[2024年1月]已经存在,请重新输入!"}, {"2024/13", "年份或月份无效！"}, {"2024/0", "年份或月份无效！"},
                  {"1899/5", "年份或月份无效！"},       {"abc/5", "年份或月份无效！"},    {"cancel", ""}};
     for (const auto& c : cases) {
         MsgBoxSeam::ClearLog();
@@ -323,7 +331,7 @@ TEST_P(WzdGZTest, DefaultMarkIsOneASetAndMonthEndClosesAndReopens) {
 
     Open(1);
     EXPECT_EQ(dlg->windowTitle(), QStringLiteral("月末处理"));
-    EXPECT_EQ(dlg->VisibleButtons(), (QStringList{"Audit", "UnAudit"}));
+    EXPECT_EQ(dlg->VisibleButtons(), (QStringList{"Audit", "UnAudit", "Exit"}));
     G()->SetRow(RowOf(6));
     dlg->grdPage_DblClick();
     EXPECT_EQ(dlg->ModalResult, 0) << "a double click opens nothing in month-end mode";
@@ -333,6 +341,94 @@ TEST_P(WzdGZTest, DefaultMarkIsOneASetAndMonthEndClosesAndReopens) {
     G()->SetRow(RowOf(5));
     dlg->tbrTop_ButtonClick(QStringLiteral("UnAudit"));
     EXPECT_EQ(Num(QStringLiteral("Select IsJZ From GZ_GZZT Where ID=5")), 0);
+}
+
+// The toolbar button of key clicked with the mouse.
+void Click(QToolBar* bar, const char* key) {
+    for (QAction* a : bar->actions())
+        if (a->objectName() == QLatin1String(key)) {
+            ASSERT_TRUE(a->isVisible()) << key;
+            QTest::mouseClick(bar->widgetForAction(a), Qt::LeftButton);
+            return;
+        }
+    FAIL() << "no button " << key;
+}
+
+QStringList WageOrphans() {
+    QStringList lines;
+    EXPECT_TRUE(ReconcileWageSheets(lines));
+    return lines;
+}
+
+// 工资帐套设置: an account with month sheets is refused before the question, naming its sheets; one without goes
+// with its items. Reconcile stays clean.
+TEST_P(WzdGZTest, AWageAccountWithSheetsIsNotDeleted) {
+    dlgTypeSetEx::RunModal() = [](QDialog*) { return 0; };
+    dlgTypeSetEx types;
+    types.Init(262, nullptr, 0);
+    ASSERT_TRUE(types.Form_Load());
+    types.show();
+    GridModel* g = types.GroupGrid();
+    const auto choose = [g](long id) {
+        for (int r = g->FixedRows(); r < g->Rows(); ++r) {
+            const bool it = g->TextMatrix(r, g->ColIndex(QStringLiteral("ID"))) == QString::number(id);
+            if (it) g->SetRow(r);
+            g->SetIsSelected(r, it);
+        }
+    };
+    choose(1); // account 01, holding 2024年1月
+    MsgBoxSeam::Script({QStringLiteral("Yes")});
+    Click(types.tbrGroup, "Delete");
+    EXPECT_EQ(Boxes(), QStringList{QStringLiteral("工资帐套[01 管理人员]已有1张工资表：2024年1月，不能删除！\r"
+                                                  "请先在【工资表】中删除这些工资表，再删除该工资帐套。")});
+    EXPECT_EQ(Num(QStringLiteral("Select Count(*) From GZ_ZTB Where ID=1")), 1);
+    EXPECT_TRUE(WageOrphans().isEmpty()) << WageOrphans().join(u'|').toStdString();
+
+    // Without sheets the account goes, its items and members with it.
+    Exec(QStringLiteral("Insert Into GZ_ZTDetail (ID, ObjID, Code, Name) Values (31, 2, 'JBGZ', '基本工资')"));
+    choose(2);
+    MsgBoxSeam::Script({QStringLiteral("Yes")});
+    Click(types.tbrGroup, "Delete");
+    EXPECT_EQ(Num(QStringLiteral("Select Count(*) From GZ_ZTB Where ID=2")), 0);
+    EXPECT_EQ(Num(QStringLiteral("Select Count(*) From GZ_ZTDetail Where ObjID=2")), 0);
+    EXPECT_EQ(Num(QStringLiteral("Select Count(*) From GZ_ZTRYB Where ZTID=2")), 0);
+    EXPECT_TRUE(WageOrphans().isEmpty()) << WageOrphans().join(u'|').toStdString();
+    dlgTypeSetEx::RunModal() = [](QDialog* d) { return d->exec(); };
+}
+
+// A month-end window left open while another deletes its sheet: 结账 says so, marks nothing and the list
+// follows the table; reconcile names a sheet an earlier version left without its account.
+TEST_P(WzdGZTest, AnOpenWindowFollowsASheetDeletedElsewhere) {
+    Exec(QStringLiteral("Insert Into GZ_GZZT (ID, ZTID, Name, GZYear, GZMonth) Values (6, 1, '2024年2月', 2024, 2)"));
+    Open(1);
+    G()->SetRow(RowOf(6));
+    WzdGZ other;
+    other.Db = &db;
+    ASSERT_EQ(other.DeleteSheets({6}), WzdGZResult::Done);
+    Click(dlg->tbrTop, "Audit");
+    EXPECT_EQ(Boxes(), QStringList{QStringLiteral("该工资表已被删除！")});
+    EXPECT_EQ(RowOf(6), -1);
+    EXPECT_EQ(Num(QStringLiteral("Select Count(*) From GZ_GZZT Where ID=6")), 0);
+    Click(dlg->tbrTop, "Exit");
+    EXPECT_FALSE(dlg->isVisible());
+
+    EXPECT_TRUE(WageOrphans().isEmpty());
+    Exec(QStringLiteral("Delete From GZ_ZTB Where ID=1"));
+    const QStringList lines = WageOrphans();
+    EXPECT_TRUE(lines.contains(QStringLiteral("GZ_GZZT\t5\tno wage account"))) << lines.join(u'|').toStdString();
+}
+
+// At their default size 打开 and 月末处理 show every shown column of the list whole, 全勤天数 last among them.
+TEST_P(WzdGZTest, BothWindowsShowTheWholeListAtTheirDefaultSize) {
+    for (long mode : {0L, 1L}) {
+        Open(mode);
+        dlg->layout()->activate();
+        int shown = 0;
+        for (int c = 0; c < G()->Cols(); ++c)
+            if (!G()->ColHidden(c)) shown += TwipsToPixels(G()->ColWidth(c));
+        EXPECT_FALSE(G()->ColHidden(G()->ColIndex(QStringLiteral("QQDays"))));
+        EXPECT_LE(shown, dlg->grdPage->viewport()->width()) << mode;
+    }
 }
 
 TEST_P(WzdGZTest, TheChosenSetIsChosenAgainAndNoSetLeavesAllEmpty) {
@@ -478,7 +574,7 @@ TEST_P(WzdGZProbeTest, ProbeDrivesTheSheetsAndTheImportChoice) {
 
     lines = Run({"wagesheets", "--monthend", "add=2024/3", "close=2"});
     EXPECT_TRUE(lines.contains(QStringLiteral("refused\tAdd"))) << lines.join(u'|').toStdString();
-    EXPECT_TRUE(lines.contains(QStringLiteral("buttons\tAudit,UnAudit")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("buttons\tAudit,UnAudit,Exit")));
     EXPECT_EQ(Num(QStringLiteral("Select IsJZ From GZ_GZZT Where ID=%1").arg(id)), 1);
 
     Exec(QStringLiteral("Insert Into GZ_ZTDetail (ID, ObjID, Code, Name, OrderNo, TypeF) Values (21, 1, 'JBGZ', '基本工资', 1, 0)"));
