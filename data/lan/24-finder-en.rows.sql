@@ -15,6 +15,7 @@ INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (2
 INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (247013, 247013, 2470, 'Label1', '起始日期：', '起始日期：', 'From:');
 INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (247014, 247014, 2470, 'Label2', '终止日期：', '终止日期：', 'To:');
 INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (247015, 247015, 2470, 'chkShowPropSum', '显示汇总', '显示汇总', 'Show totals');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (247016, 247016, 2470, 'cmdSqlHide', '隐藏过滤条件', '隐藏过滤条件', 'Hide filters');
 -- The settlement variants' captions.
 INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (247061, 247061, 2470, 'Caption1404', '应收管理', '应收管理', 'Receivables');
 INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (247062, 247062, 2470, 'Caption1405', '应付管理', '应付管理', 'Payables');

@@ -926,9 +926,8 @@ bool Browser::LoadData(const QString& strCondition, const QVariant& top) {
     }
     if (mlngShowSum == 1) GridSumToFooter(g, grdSum->grid());
     showFirstRow();
-    GridSetColor(g, mlngGridType);
     grdPage->FitColumns();
-    prepareAuthPage();
+    pageLoaded();
     if (g->Cols() > 0 && grdSum->grid()->Cols() > 0) grdSum->grid()->SetColWidth(0, g->ColWidth(0));
     return true;
 }
@@ -960,6 +959,11 @@ void Browser::showCurrentRow() {
 }
 
 // Each loaded page of a batch-approval list gets its tick-all row and cleared ticks.
+void Browser::pageLoaded() {
+    GridSetColor(grdPage->grid(), mlngGridType);
+    prepareAuthPage();
+}
+
 void Browser::prepareAuthPage() {
     if (mlngAuthBatch == 1) GridInitAuthCols(mlngAuthState, grdPage->grid(), mlngGridType, mstrTableName, mstrNavNode);
 }

@@ -390,6 +390,8 @@ private:
     // After rows were added or deleted: the row numbers of the page and the count of the list.
     void listRowsChanged();
     void prepareAuthPage();
+    // What every page loaded into the list gets: the colours of its rows and the approval columns.
+    void pageLoaded();
     // Reads the rest of a long list a part at a time while the window is idle.
     void fetchStep();
     // For the export of a list longer than its page: every row into the list's grid (true), the page

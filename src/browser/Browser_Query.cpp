@@ -226,7 +226,7 @@ void Browser::tbrPage_ButtonClick(QAction* button) {
             if (need != 0) RsFetchMore(*mAdoRsPage, need < 0 ? -1 : need);
         }
         LoadGridByRsSum(grdPage->grid(), mAdoRsPage.get(), false, chkShowSum->isChecked(), true, 0, mlngPageNo, mlngPageSize);
-        prepareAuthPage();
+        pageLoaded();
         showPageLabel();
         // The page is cut from the rows held: the pane's read of its record waits for the window to settle.
         showFirstRow(true);
@@ -363,7 +363,7 @@ void Browser::txtPageSize_Enter() {
         if (RsFetching(*mAdoRsPage) && mAdoRsPage->RecordCount() < mlngPageSize)
             RsFetchMore(*mAdoRsPage, mlngPageSize - mAdoRsPage->RecordCount());
         LoadGridByRsSum(grdPage->grid(), mAdoRsPage.get(), false, chkShowSum->isChecked(), true, 0, 1, mlngPageSize);
-        prepareAuthPage();
+        pageLoaded();
         showPageLabel();
         // The page is cut from the rows held: the pane's read of its record waits for the window to settle.
         showFirstRow(true);
@@ -380,7 +380,7 @@ WholeListRows Browser::wholeListRows() {
         if (moved) rowsPut = [&moved](long done, long of) { moved(int(qint64(done) * 100 / std::max(1L, of))); };
         LoadGridByRsSum(grdPage->grid(), mAdoRsPage.get(), false, chkShowSum->isChecked(), true, 0,
                         whole ? 1 : mlngPageNo, whole ? 0 : mlngPageSize, rowsPut);
-        if (!whole) prepareAuthPage();
+        if (!whole) pageLoaded();
     };
 }
 

@@ -116,6 +116,8 @@ void GridDelFromDBEx(GridModel* grid, clsDbAdo* db, const QString& tableName, co
                      bool allowSys);
 // caption: in, the heading (empty for the default); out, the list shown. rows: the selected rows.
 bool ShowDelMsg(GridModel* grid, QString& caption, QList<int>& rows);
+// A row's texts as a delete question lists them: its visible columns up to the tenth, each after a blank.
+QString GridRowText(const GridModel& grid, int row);
 
 // ---- selection, sums ----
 // A grid (its view or model), a line edit or a text editor.

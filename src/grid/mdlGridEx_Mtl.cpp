@@ -71,6 +71,24 @@ void GridCopySrcToDst(GridModel* srcGrid, GridModel* dstGrid, long goodsMode, co
                    vbExclamation);
             return;
         }
+        // Goods lines take only some of the columns the grid shares: the others are named with those the
+        // grid lacks, and the user chooses before anything is stored whether to go on without them.
+        if (codeCol > 0) {
+            static const QStringList kGoodsTaken{QStringLiteral("CLCode"), QStringLiteral("Code"), QStringLiteral("Amount"),
+                                                 QStringLiteral("Price"), QStringLiteral("Remark"), QStringLiteral("XQDate")};
+            static const QStringList kLineUntaken{QStringLiteral("CLName"), QStringLiteral("Name")};
+            for (int c : shared) {
+                const QString key = srcGrid->ColKey(c), caption = srcGrid->TextMatrix(0, c).trimmed();
+                const bool taken = goodsMode != 0 ? kGoodsTaken.contains(key, Qt::CaseInsensitive)
+                                                  : !kLineUntaken.contains(key, Qt::CaseInsensitive);
+                if (!taken && !caption.isEmpty()) untaken << caption;
+            }
+            if (!untaken.isEmpty() &&
+                MsgBox(QStringLiteral("以下列无法识别，不会导入：") + untaken.join(QStringLiteral("、")) +
+                           QStringLiteral("\r是否继续导入其他列？"),
+                       vbQuestion | vbYesNo) != vbYes)
+                return;
+        }
         auto srcText = [&](int row, const char* key) {
             const int c = srcGrid->ColIndex(QString::fromLatin1(key));
             return c > 0 ? std::optional<QString>(srcGrid->TextMatrix(row, c)) : std::nullopt;

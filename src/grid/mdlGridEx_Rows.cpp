@@ -692,6 +692,14 @@ bool GridDelSelRows(GridModel* grid, const QString& caption, long listCol) {
     return yes;
 }
 
+QString GridRowText(const GridModel& grid, int row) {
+    QString text;
+    const int lastCol = std::min(10, grid.Cols() - 1);
+    for (int c = grid.FixedCols(); c <= lastCol; ++c)
+        if (!grid.ColHidden(c)) text += QLatin1Char(' ') + grid.TextMatrix(row, c);
+    return text;
+}
+
 bool ShowDelMsg(GridModel* grid, QString& caption, QList<int>& rows) {
     if (!grid) return false;
     return Trap(kRowsModule, "ShowDelMsg", false, [&] {
@@ -702,12 +710,7 @@ bool ShowDelMsg(GridModel* grid, QString& caption, QList<int>& rows) {
             return false;
         }
         QString list;
-        const int lastCol = std::min(10, grid->Cols() - 1);
-        for (int i = 0; i < selected.size() && i < 8; ++i) {
-            for (int c = grid->FixedCols(); c <= lastCol; ++c)
-                if (!grid->ColHidden(c)) list += QLatin1Char(' ') + grid->TextMatrix(selected[i], c);
-            list += QStringLiteral("\r");
-        }
+        for (int i = 0; i < selected.size() && i < 8; ++i) list += GridRowText(*grid, selected[i]) + QStringLiteral("\r");
         const QString heading = caption.isEmpty()
                                     ? QStringLiteral("是否删除下列行？删除后数据将不可恢复：") + QString(25, QLatin1Char(' '))
                                     : caption + QString(9, QLatin1Char(' '));

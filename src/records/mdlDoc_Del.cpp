@@ -15,6 +15,7 @@
 #include "platform/ui/DialogParts.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/grid/GridModel.h"
+#include "services/EditStamp.h"
 #include "services/RowDependants.h"
 #include "services/SysLog.h"
 #include "services/mdlSystem.h"
@@ -101,6 +102,22 @@ QString partnerRowsRefusal(GridModel& grid, const QList<int>& rows, const QStrin
     for (int row : rows)
         if (const QString no = PartnerDelRefusal(table, long(Val(grid.TextMatrix(row, idCol)))); !no.isEmpty()) return no;
     return QString();
+}
+
+// What the user is told when the row is stored otherwise than the list shows it; empty when it is as shown.
+QString shownRowChange(clsDbAdo& db, GridModel& grid, int row, const QString& table) {
+    const QString code = CellOf(&grid, row, QStringLiteral("Code"));
+    const QString id = CellOf(&grid, row, QStringLiteral("ID"));
+    return ChangedSinceShown(db, table, long(Val(id)), grid, row,
+                             QStringLiteral("记录【") + (code.isEmpty() ? id : code) + QStringLiteral("】"));
+}
+
+// The list's row shows the record as stored.
+void refreshShownRow(clsDbAdo& db, GridModel& grid, int row, const QString& table) {
+    if (!IsPlainName(table)) return;
+    const RecordsetPtr rs = db.OpenRsParams(QStringLiteral("Select * From ") + table + QStringLiteral(" Where ID=?"),
+                                            {qlonglong(Val(CellOf(&grid, row, QStringLiteral("ID"))))});
+    if (rs && !rs->Eof()) RefreshGridRowByRs(&grid, rs.get(), row);
 }
 
 } // namespace
@@ -279,6 +296,16 @@ void ObjectDel(long lngGridType, long lMsgID, GridModel* grid, const QString& st
         Warn(no);
         return;
     }
+    // A row another user saved since the list showed it is shown again as stored, and asked about as such.
+    QStringList changed;
+    for (int row : grid->SelectedRowList()) {
+        const QString c = shownRowChange(*db, *grid, row, strTable);
+        if (c.isEmpty()) continue;
+        changed << c;
+        refreshShownRow(*db, *grid, row, strTable);
+    }
+    if (!changed.isEmpty())
+        caption = changed.join(QStringLiteral("；\r")) + QStringLiteral("。\r是否删除下列行（现在保存的内容）？删除后数据将不可恢复：");
     if (!ShowDelMsg(grid, caption, rows)) return;
     BusyCursor wait;
     const bool hasId = grid->ColIndex(QStringLiteral("ID")) >= 0;
@@ -286,6 +313,7 @@ void ObjectDel(long lngGridType, long lMsgID, GridModel* grid, const QString& st
     QString why;
     bool ok = hasId;
     if (!hasId) why = QStringLiteral("无效的列索引: ID");
+    QList<int> changedRows;
     DbTransaction tx(db);
     if (ok && !tx.Open()) {
         ok = false;
@@ -299,7 +327,20 @@ void ObjectDel(long lngGridType, long lMsgID, GridModel* grid, const QString& st
         const QString name = CellOf(grid, row, QStringLiteral("Name"));
         // A row without a code of its own (a tab's line) is named in the log by its table and ID.
         const QString logged = !code.isEmpty() ? code : strTable + u':' + sid;
+        // Held, the row is compared once more with what the question showed: a save met meanwhile stops it.
+        if (!HoldStoredRow(*db, strTable, id)) {
+            ok = false;
+            why = db->ErrText();
+            break;
+        }
+        if (const QString c = shownRowChange(*db, *grid, row, strTable); !c.isEmpty()) {
+            ok = false;
+            why = c;
+            changedRows << row;
+            break;
+        }
         ok = RunDel(*db, QStringLiteral("Delete From ") + strTable + QStringLiteral(" Where ID =") + sid, &why) &&
+             UnstampStoredRow(*db, strTable, id) &&
              AddLogInfoEx(logged, QStringLiteral("删除"), QStringLiteral("删除") + logged + name, 1, &why) &&
              DelObjectRelations(lngGridType, strTable, id, &why) &&
              (!IsAssetRegister(strTable) || DelAssetOwnRecords(*db, id, &why));
@@ -327,7 +368,8 @@ void ObjectDel(long lngGridType, long lMsgID, GridModel* grid, const QString& st
     }
     if (!ok) {
         tx.Rollback();
-        WriteErrLog(kDelWho, QStringLiteral("ObjectDel"), strTable, why);
+        for (int row : changedRows) refreshShownRow(*db, *grid, row, strTable);
+        if (changedRows.isEmpty()) WriteErrLog(kDelWho, QStringLiteral("ObjectDel"), strTable, why);
         Warn(QStringLiteral("删除失败，数据没有任何改动！") + u'\r' + why);
         return;
     }
@@ -364,7 +406,8 @@ void ObjectDelNull(GridModel* grid, const QString& strTable, const QString& strK
         for (int i = 0; ok && i < empty.size(); ++i)
             ok = RunDel(*db, QStringLiteral("Delete From ") + strTable + QStringLiteral(" Where ID=") +
                                  QString::number(long(Val(grid->TextMatrix(empty[i], idCol)))),
-                        &why);
+                        &why) &&
+                 UnstampStoredRow(*db, strTable, long(Val(grid->TextMatrix(empty[i], idCol))));
         if (!ok || !tx.Commit()) {
             if (why.isEmpty()) why = db->ErrText();
             tx.Rollback();

@@ -238,6 +238,14 @@ bool PreviewCore::BuildRptData() {
             // The template's own query, on the account set handed over; a refusal is logged there.
             ExcelRpt.BindDataQuery();
         } else if (code == QLatin1String("1000")) {
+            // The page goes back however the copy ends.
+            struct PageBack {
+                const std::function<void(bool)>& f;
+                ~PageBack() {
+                    if (f) f(false);
+                }
+            } back{mGridWhole};
+            if (mGridWhole) mGridWhole(true);
             BuildRptFromGrid(mGrid);
         } else {
             BindRptRecordsets();

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <functional>
 #include <memory>
 
 #include "platform/db/Recordset.h"
@@ -28,6 +29,9 @@ public:
     void AddParm(const QString& sKey, const QString& sValue);
     // The caller's dictionary itself, not a copy.
     void SetParms(std::shared_ptr<QVariantMap> dicParms, const QString& strTitle = QString(), GridModel* Grid = nullptr);
+    // A grid that shows one page of a longer result: whole(true) puts every row in before a template copies
+    // it, whole(false) the page back.
+    void SetGridWhole(std::function<void(bool whole)> whole) { mGridWhole = std::move(whole); }
     void SetFileName(const QString& sFileName) { mstrFileName = sFileName; }
     void SetDatabaseSource(clsDbAdo* db);
     void SetRecordset(RecordsetPtr rs);
@@ -69,6 +73,7 @@ public:
     std::shared_ptr<QVariantMap> mdicParms;
     QString mstrTitle;
     GridModel* mGrid = nullptr;
+    std::function<void(bool whole)> mGridWhole;
     long mlDirectToPrint = 0;
     long mlExportExcel = 0;
     QString mstrExcelFile;

@@ -34,6 +34,7 @@ void ShowPreview(QWidget* owner, const RptPreviewJob& job) {
     w->setAttribute(Qt::WA_DeleteOnClose);
     w->Init(job.Mode, job.TemplatePath, job.Db, job.MainRs, job.DetailRs);
     w->SetParms(std::make_shared<QVariantMap>(job.Parms), job.Title, job.Grid);
+    w->SetGridWhole(job.GridWhole);
     w->TemplateSaved = job.TemplateSaved;
     w->mlngMsgID = job.MsgID;
     w->Show(false);

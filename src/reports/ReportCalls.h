@@ -26,6 +26,9 @@ struct RptPreviewJob {
     QVariantMap Parms;
     QString Title;
     GridModel* Grid = nullptr;
+    // A grid that shows one page of a longer result: called with true before a template copies the grid
+    // it puts every row in, with false afterwards the page back.
+    std::function<void(bool whole)> GridWhole;
     long MsgID = -1; // the right of the printed records' kind, -1 for none
     // The designer wrote a template under a new name (its path).
     std::function<void(const QString& path)> TemplateSaved;

@@ -216,6 +216,10 @@ public:
     RecordsetPtr WholeResult();
     // The rows of the whole result, though ResultRs may hold only the page shown.
     long ResultCount();
+    // For a grid showing one page of a longer result: whole(true) puts every row of the result into the
+    // grid (moved hears how far, in percent), whole(false) the page shown back. Empty when the grid holds
+    // the whole result. Prints and exports read the grid through it.
+    std::function<void(bool whole, const std::function<void(int percent)>& moved)> WholeGridRows();
 
     QString PickFieldName;
 

@@ -313,7 +313,7 @@ void frmReport::tbrTop_ButtonClick(QAction* button) {
             else LoadRsToGrid(Anly.AnlyType);
         } else if (key == QLatin1String("excel") || key == QLatin1String("export")) {
             if (CheckOutputPerm(0)) return;
-            ProcExport(this, PageGrid(), windowTitle(), nullptr);
+            ProcExport(this, PageGrid(), windowTitle(), nullptr, WholeGridRows());
         } else if (key == QLatin1String("set")) {
             RptCalls::ShowTypeSet(28, QString());
         } else if (key == QLatin1String("printpreview") || key == QLatin1String("print")) {

@@ -154,6 +154,7 @@ void frmReport::ProcPrintPreview(int mode) {
         job.Parms = parms;
         job.Title = Anly.AnlyName;
         job.Grid = PageGrid();
+        if (const auto whole = WholeGridRows()) job.GridWhole = [whole](bool on) { whole(on, {}); };
         job.TemplateSaved = [self = QPointer<frmReport>(this), anly = Anly.AnlyType,
                              folder = QFileInfo(path).absolutePath()](const QString& saved) {
             if (self) self->ListSavedTemplate(anly, folder, saved);

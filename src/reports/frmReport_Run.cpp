@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QPointer>
 #include <QSet>
 
 #include <algorithm>
@@ -446,6 +447,24 @@ bool frmReport::ShowPage(long page) {
     if (!rs) Err::Raise(-1, gDbData ? gDbData->ErrText() : QString());
     ResultRs = std::move(rs);
     return LoadGridByRsSum(PageGrid(), ResultRs.get(), Anly.ShowXJ != 0, Anly.ShowZJ != 0, true, 0, 1, PageSize).value_or(true);
+}
+
+std::function<void(bool, const std::function<void(int)>&)> frmReport::WholeGridRows() {
+    if (!Anly.UsePaging || !ResultRs || ResultCount() <= PageSize) return {};
+    return [self = QPointer<frmReport>(this)](bool whole, const std::function<void(int)>& moved) {
+        // A preview kept open may outlive the result it was made for.
+        if (!self || !self->Anly.UsePaging || !self->ResultRs || self->ResultCount() <= self->PageSize) return;
+        if (!whole) {
+            self->ShowPage(self->CurPage);
+            return;
+        }
+        // The rows the page reads, every one of them: a result read a page at a time is read whole once.
+        const RecordsetPtr all = self->pages_ ? self->pages_->Page(1, 0) : self->ResultRs;
+        if (!all) Err::Raise(-1, gDbData ? gDbData->ErrText() : QString());
+        std::function<void(long, long)> rowsPut;
+        if (moved) rowsPut = [&moved](long done, long of) { moved(int(qint64(done) * 100 / std::max(1L, of))); };
+        LoadGridByRsSum(self->PageGrid(), all.get(), self->Anly.ShowXJ != 0, self->Anly.ShowZJ != 0, true, 0, 1, 0, rowsPut);
+    };
 }
 
 RecordsetPtr frmReport::WholeResult() {

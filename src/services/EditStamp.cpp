@@ -4,6 +4,7 @@
 
 #include "app/AppGlobals.h"
 #include "platform/db/clsDbAdo.h"
+#include "platform/ui/grid/GridModel.h"
 #include "util/Clock.h"
 #include "util/vb.h"
 
@@ -49,17 +50,17 @@ QByteArray storedHash(clsDbAdo& db, const StoredRowRef& ref) {
 
 StoredPrint TakeStoredPrint(clsDbAdo& db, const StoredRowRef& ref) { return {storedHash(db, ref), Now()}; }
 
-QString ChangedSinceRead(clsDbAdo& db, const StoredRowRef& ref, const StoredPrint& print, const QString& what) {
-    if (print.Hash.isEmpty()) return {};
-    const QByteArray now = storedHash(db, ref);
-    if (now.isEmpty() || now == print.Hash) return {};
+namespace {
+
+// What the user is told of a changed row: who saved it through a window and when, where that save is not
+// older than `since` (an older one is not the change met: another road changed the row).
+QString changedText(clsDbAdo& db, const QString& table, long id, const QDateTime& since, const QString& what) {
     QString who, when;
     RecordsetPtr rs = db.OpenRsParams(QStringLiteral("Select EditMan, EditTime From Sys_EditStamp Where TblName=? And RowID=?"),
-                                      {ref.Table, qint32(ref.ID)});
+                                      {table, qint32(id)});
     if (rs && !rs->Eof()) {
         const QDateTime at = CDate(rs->Fields(1));
-        // A stamp older than the reading is not the change met: another road changed the row.
-        if (at.isValid() && at >= print.ReadAt.addSecs(-1)) {
+        if (at.isValid() && (!since.isValid() || at >= since.addSecs(-1))) {
             who = CStr(rs->Fields(0));
             when = at.toString(kTimeFormat);
         }
@@ -68,11 +69,63 @@ QString ChangedSinceRead(clsDbAdo& db, const StoredRowRef& ref, const StoredPrin
     return what + QStringLiteral("在您打开之后已被【") + who + QStringLiteral("】于") + when + QStringLiteral("修改");
 }
 
+// A list cell holds the stored value as the loader wrote it: a number in its own digits, a date with or
+// without its time, a yes/no as 1 or True.
+QString shownForm(const QString& text) {
+    const QString t = text.trimmed();
+    if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) return QStringLiteral("1");
+    if (t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0) return QStringLiteral("0");
+    bool number = false;
+    const double v = t.toDouble(&number);
+    if (number) return QString::number(v, 'g', 12);
+    if (t.size() >= 10 && t.at(4) == u'-' && t.at(7) == u'-') {
+        QString day = t;
+        day.replace(u'T', u' ');
+        if (day.endsWith(QLatin1String(" 00:00:00"))) day.chop(9);
+        return day.left(19);
+    }
+    return t;
+}
+
+} // namespace
+
+QString ChangedSinceRead(clsDbAdo& db, const StoredRowRef& ref, const StoredPrint& print, const QString& what) {
+    if (print.Hash.isEmpty()) return {};
+    const QByteArray now = storedHash(db, ref);
+    if (now.isEmpty() || now == print.Hash) return {};
+    return changedText(db, ref.Table, ref.ID, print.ReadAt, what);
+}
+
+QString ChangedSinceShown(clsDbAdo& db, const QString& table, long id, const GridModel& grid, int row, const QString& what) {
+    if (id == 0 || !IsPlainIdent(table) || row < grid.FixedRows() || row >= grid.Rows()) return {};
+    RecordsetPtr rs = db.OpenRsParams(QStringLiteral("Select * From ") + table + QStringLiteral(" Where ID=?"), {qint32(id)});
+    if (!rs || rs->Eof()) return {};
+    for (int c = grid.FixedCols(); c < grid.Cols(); ++c) {
+        const QString key = grid.ColKey(c);
+        const int f = key.isEmpty() ? -1 : rs->FieldIndex(key);
+        if (f < 0) continue;
+        const QString stored = rs->Fields(f).isNull() ? QString() : rs->FieldText(f);
+        if (shownForm(grid.TextMatrix(row, c)) != shownForm(stored)) return changedText(db, table, id, QDateTime(), what);
+    }
+    return {};
+}
+
+bool HoldStoredRow(clsDbAdo& db, const QString& table, long id) {
+    if (db.DBType != 1 || id == 0) return true;
+    if (!IsPlainIdent(table)) return false;
+    return db.OpenRsParams(QStringLiteral("Select ID From ") + table + QStringLiteral(" Where ID=? For Update"), {qint32(id)}) != nullptr;
+}
+
 bool StampStoredRow(clsDbAdo& db, const QString& table, long id) {
     if (id == 0 || table.isEmpty()) return true;
     return db.ExecSQLParams(QStringLiteral("Delete From Sys_EditStamp Where TblName=? And RowID=?"), {table, qint32(id)}) &&
            db.ExecSQLParams(QStringLiteral("Insert Into Sys_EditStamp (TblName, RowID, EditMan, EditTime) Values (?, ?, ?, ?)"),
                             {table, qint32(id), UserName, Now().toString(kTimeFormat)});
+}
+
+bool UnstampStoredRow(clsDbAdo& db, const QString& table, long id) {
+    if (id == 0 || table.isEmpty()) return true;
+    return db.ExecSQLParams(QStringLiteral("Delete From Sys_EditStamp Where TblName=? And RowID=?"), {table, qint32(id)});
 }
 
 QString ChangedSinceReadQuestion(const QString& changed) {

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QVariant>
 
+class GridModel;
 class clsDbAdo;
 
 struct StoredRowRef {
@@ -32,7 +33,16 @@ StoredPrint TakeStoredPrint(clsDbAdo& db, const StoredRowRef& ref);
 // delete apart); otherwise what the user is told: that `what` (该单据, 该记录) was changed since it was
 // opened, by whom and when. Read it inside the save's transaction, after the row is locked.
 QString ChangedSinceRead(clsDbAdo& db, const StoredRowRef& ref, const StoredPrint& print, const QString& what);
+// A list's row against the row as stored: empty when every column the list shows that the table has holds
+// what the list shows (or the row is gone); otherwise what the user is told, as ChangedSinceRead says it,
+// who and when from the row's last window save. A delete asks it, holding the row, as a save does.
+QString ChangedSinceShown(clsDbAdo& db, const QString& table, long id, const GridModel& grid, int row, const QString& what);
+// Holds the stored row against other users' writes until the caller's transaction ends (the server; on
+// SQLite the transaction holds the file). False when it could not be read.
+bool HoldStoredRow(clsDbAdo& db, const QString& table, long id);
 // Notes that the current user saved the row now, in the caller's transaction. False when it could not be written.
 bool StampStoredRow(clsDbAdo& db, const QString& table, long id);
+// A deleted row's note goes with it, in the caller's transaction.
+bool UnstampStoredRow(clsDbAdo& db, const QString& table, long id);
 // The closing words of the refusal: the user's change was not stored, and reloading is offered.
 QString ChangedSinceReadQuestion(const QString& changed);

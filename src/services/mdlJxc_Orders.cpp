@@ -254,6 +254,9 @@ bool DelOrder(clsOrder& cOrder) {
     if (!lines.isEmpty())
         statements.append({QStringLiteral("Delete From ") + lines + QStringLiteral(" Where BillCode =?"), {cOrder.Code}});
     statements.append({QStringLiteral("Delete From JXC_OrderAuth Where BillCode =?"), {cOrder.Code}});
+    // The note of its last window save goes with it: a later voucher given its ID is not named by it.
+    statements.append({QStringLiteral("Delete From Sys_EditStamp Where TblName=? And RowID=?"),
+                       {GetOrderTableName(cOrder.OrderType()), qint32(cOrder.ID)}});
     return storeAllOrNothing(cOrder, "DelOrder", statements, QStringLiteral("删除操作"));
 }
 

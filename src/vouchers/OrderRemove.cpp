@@ -10,12 +10,14 @@
 #include "app/AppGlobals.h"
 #include "goods/MtlRow.h"
 #include "goods/clsMtl.h"
+#include "grid/mdlGridEx.h"
 #include "goods/mdlMtl_Stock.h"
 #include "platform/db/DbTransaction.h"
 #include "platform/db/clsDbAdo.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/grid/GridModel.h"
 #include "services/clsFee.h"
+#include "services/EditStamp.h"
 #include "services/clsOrder.h"
 #include "services/mdlJxc.h"
 #include "services/mdlSystem.h"
@@ -176,7 +178,8 @@ QString OrderRemoveRefusal(const clsOrder& o, bool isVoid) {
     return QString();
 }
 
-bool RemoveStoredOrders(const QList<clsOrder*>& orders, bool isVoid, QString& why, GridModel* feeLines) {
+bool RemoveStoredOrders(const QList<clsOrder*>& orders, bool isVoid, QString& why, GridModel* feeLines,
+                        const std::function<QString(const clsOrder&)>& stillAsAsked) {
     why.clear();
     if (!gDbData) {
         why = QStringLiteral("no account set");
@@ -194,7 +197,16 @@ bool RemoveStoredOrders(const QList<clsOrder*>& orders, bool isVoid, QString& wh
         DbTransaction tx(&db);
         try {
             if (!tx.Open()) raiseDb(db);
-            for (clsOrder* o : orders) removeOne(db, *o, isVoid, orders.size() == 1 ? feeLines : nullptr, why, short_);
+            for (clsOrder* o : orders) {
+                if (stillAsAsked) {
+                    if (!HoldStoredRow(db, GetOrderTableName(o->OrderType()), o->ID)) raiseDb(db);
+                    if (const QString changed = stillAsAsked(*o); !changed.isEmpty()) {
+                        why = changed + QStringLiteral("，没有删除或作废。");
+                        Err::Raise(-1, why);
+                    }
+                }
+                removeOne(db, *o, isVoid, orders.size() == 1 ? feeLines : nullptr, why, short_);
+            }
             if (!tx.Commit()) raiseDb(db);
             done = true;
         } catch (const VbError& e) {
@@ -225,7 +237,7 @@ int DeleteListedOrders(GridModel* grid, long orderType, long msgId) {
     if (codeCol < 0 || rows.isEmpty()) return 0;
     std::vector<std::unique_ptr<clsOrder>> found;
     QList<int> foundRows;
-    QStringList codes;
+    QStringList codes, changed;
     for (int r : rows) {
         if (r < grid->FixedRows() || r >= grid->Rows()) continue;
         auto o = std::make_unique<clsOrder>();
@@ -250,18 +262,32 @@ int DeleteListedOrders(GridModel* grid, long orderType, long msgId) {
             MsgBox(QStringLiteral("单据【") + o->Code + QStringLiteral("】") + refusal, vbExclamation);
             return 0;
         }
+        // Saved by another user since the list showed it: the row shows it as stored, the question says so.
+        const QString head = GetOrderTableName(kind);
+        if (const QString c = ChangedSinceShown(*gDbData, head, o->ID, *grid, r, QStringLiteral("单据【") + o->Code + QStringLiteral("】"));
+            !c.isEmpty()) {
+            RefreshGridRowByRs(grid, rs.get(), r);
+            changed << c + QStringLiteral("，现在是：") + GridRowText(*grid, r);
+        }
         codes << o->Code;
         foundRows << r;
         found.push_back(std::move(o));
     }
     if (found.empty()) return 0;
-    if (MsgBox(QStringLiteral("确实要删除单据【编号=") + codes.join(QStringLiteral("，")) + QStringLiteral("】的单据吗？"),
+    const QString question = QStringLiteral("确实要删除单据【编号=") + codes.join(QStringLiteral("，")) + QStringLiteral("】的单据吗？");
+    if (MsgBox(changed.isEmpty() ? question : changed.join(QStringLiteral("\r")) + QStringLiteral("\r\r") + question,
                vbYesNo | vbQuestion) != vbYes)
         return 0;
     QList<clsOrder*> list;
     for (const auto& o : found) list << o.get();
     QString why;
-    if (!RemoveStoredOrders(list, false, why)) {
+    // Each voucher is compared once more, held, with the row the question showed.
+    const auto stillAsAsked = [&](const clsOrder& o) {
+        const int at = int(std::find_if(found.begin(), found.end(), [&](const auto& f) { return f.get() == &o; }) - found.begin());
+        return ChangedSinceShown(*gDbData, GetOrderTableName(o.OrderType()), o.ID, *grid, foundRows[at],
+                                 QStringLiteral("单据【") + o.Code + QStringLiteral("】"));
+    };
+    if (!RemoveStoredOrders(list, false, why, nullptr, stillAsAsked)) {
         MsgBox(QStringLiteral("删除失败，数据没有任何改动！\r") + why, vbExclamation);
         return 0;
     }

@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 class GridModel;
 class clsDbAdo;
 class clsOrder;
@@ -20,11 +22,15 @@ QString OrderRemoveRefusal(const clsOrder& cOrder, bool isVoid);
 // when a warehouse would be left below zero where negative stock is forbidden or a cost price would fall
 // below zero. False: nothing changed, why says what happened. Where negative stock is allowed and
 // 当前库存不足时自动提醒 is on, each warehouse the removal took below zero is told afterwards, as a save tells.
-bool RemoveStoredOrders(const QList<clsOrder*>& orders, bool isVoid, QString& why, GridModel* feeLines = nullptr);
+// stillAsAsked, when given, is asked for each voucher inside the transaction, its header row held: a text
+// (a save met since the question) refuses the whole removal with that text in why.
+bool RemoveStoredOrders(const QList<clsOrder*>& orders, bool isVoid, QString& why, GridModel* feeLines = nullptr,
+                        const std::function<QString(const clsOrder&)>& stillAsAsked = {});
 
 // The list command: deletes the vouchers of the grid's selected rows (the current row when none is
 // selected), found by their Code and OrderType cells (the stored voucher's kind when the grid has no such column), after
-// the rights test, the refusals and one question naming them. The removed rows leave the grid; the number
+// the rights test, the refusals and one question naming them; a voucher another user saved since the list
+// showed it is shown again as stored, and the question names the change (who, when) and the row as it is. The removed rows leave the grid; the number
 // of vouchers deleted.
 int DeleteListedOrders(GridModel* grid, long orderType, long msgId);
 

@@ -332,6 +332,11 @@ void dlgFindOrder::buildControls() {
     connect(cmdAuthTemp, &QPushButton::clicked, this, [this] { cmdAuthTemp_Click(); });
 }
 
+QString dlgFindOrder::lanCaption(const QString& key, const QString& caption) const {
+    const QString second = LanMul == 1 && LanKind == 1 ? LanCaptionOf(objectName(), key) : QString();
+    return second.isEmpty() ? caption : second;
+}
+
 QAction* dlgFindOrder::Button(const QString& key) const { return top_.value(key.toLower()); }
 QAction* dlgFindOrder::PropButton(const QString& key) const { return prop_.value(key.toLower()); }
 QAction* dlgFindOrder::MenuItem(const QString& key) const { return menuItems_.value(key.toLower()); }
@@ -340,7 +345,8 @@ QStringList dlgFindOrder::ButtonKeys() const { return topKeys_; }
 void dlgFindOrder::setPropPane(long twips) {
     propWidth_ = twips;
     const int total = std::max(elcMain->width(), TwipsToPixels(12000));
-    const int right = TwipsToPixels(int(twips));
+    // Narrower than its toolbar and box the pane would show its buttons cut: it opens at least that wide.
+    const int right = std::max(TwipsToPixels(int(twips)), Frame1->sizeHint().width());
     elcMain->setSizes({std::max(total - right, 1), right});
 }
 
@@ -442,7 +448,7 @@ void dlgFindOrder::Form_Load() {
     // The business variant by the message ID, then the mode.
     ResumeNext([&] {
         // A variant's caption does not outlive its opening.
-        setWindowTitle(QStringLiteral("查找订单"));
+        setWindowTitle(lanCaption(objectName(), QStringLiteral("查找订单")));
         Frame2->show();
         frameHT->hide();
         frameSql->show();
@@ -474,10 +480,7 @@ void dlgFindOrder::Form_Load() {
             const QString caption = mlngMsgID == 1404 ? QStringLiteral("应收管理") : QStringLiteral("应付管理");
             single(caption, mlngMsgID == 1404 ? 41 : 31);
             // The second language's caption of the variant, where the language file has one.
-            const QString second = LanMul == 1 && LanKind == 1
-                                       ? LanCaptionOf(objectName(), QStringLiteral("Caption") + QString::number(mlngMsgID))
-                                       : QString();
-            setWindowTitle(second.isEmpty() ? caption : second);
+            setWindowTitle(lanCaption(QStringLiteral("Caption") + QString::number(mlngMsgID), caption));
             chkShowWSF->show();
             Button(QStringLiteral("Build"))->setVisible(true);
             return;
@@ -620,7 +623,7 @@ void dlgFindOrder::cmbType_Click() {
         mlngOrderType = long(Val(cmbType->currentData()));
         frameLine->hide();
         mbShowFilter = false;
-        cmdSql->setText(QStringLiteral("设置过滤条件"));
+        cmdSql->setText(lanCaption(QStringLiteral("cmdSql"), QStringLiteral("设置过滤条件")));
         mlngGridType = GetOrderGridType(mlngOrderType);
         if (mlngFindMode == 1) mlngGridType = (mlngOrderType == 31 || mlngOrderType == 36) ? 204 : 319;
         setUpGrids();
@@ -641,6 +644,7 @@ void dlgFindOrder::cmbFile_Click() {
 
 void dlgFindOrder::cmdSql_Click() {
     mbShowFilter = !mbShowFilter;
-    cmdSql->setText(mbShowFilter ? QStringLiteral("隐藏过滤条件") : QStringLiteral("设置过滤条件"));
+    cmdSql->setText(mbShowFilter ? lanCaption(QStringLiteral("cmdSqlHide"), QStringLiteral("隐藏过滤条件"))
+                                 : lanCaption(QStringLiteral("cmdSql"), QStringLiteral("设置过滤条件")));
     InitDynamicControl();
 }

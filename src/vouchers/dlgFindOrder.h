@@ -199,6 +199,8 @@ private:
                        bool top);
     void setUpGrids();
     void setPropPane(long twips);
+    // The second language's title of a caption of this window (by its key), else the caption itself.
+    QString lanCaption(const QString& key, const QString& caption) const;
     // The voucher row of the current voucher, read afresh for each attachment command.
     RecordsetPtr currentOrderRow();
 

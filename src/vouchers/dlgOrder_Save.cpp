@@ -668,13 +668,23 @@ void dlgOrder::ProcOrder(long lOper, bool bCheckHeader) {
                        vbExclamation);
                 return;
             }
+            // Saved by another user since the window showed it: the window shows the voucher as stored, and
+            // the question says who changed it and when.
+            QString changedNote;
+            if (gDbData) {
+                if (const QString c = ChangedSinceRead(*gDbData, StoredRef(), mStoredPrint, QStringLiteral("该单据")); !c.isEmpty()) {
+                    ShowStoredOrder(mcOrder->Code);
+                    if (!mcOrder || mcOrder->ID == 0) return;
+                    changedNote = c + QStringLiteral("，窗口中现在是保存的单据。\r\r");
+                }
+            }
             if (const QString refusal = OrderRemoveRefusal(*mcOrder, isVoid); !refusal.isEmpty()) {
                 MsgBox(refusal, vbExclamation);
                 return;
             }
-            const QString question = isVoid ? QStringLiteral("单据作废后将无法恢复，确实要作废单据【编号=") + mcOrder->Code +
+            const QString question = changedNote + (isVoid ? QStringLiteral("单据作废后将无法恢复，确实要作废单据【编号=") + mcOrder->Code +
                                                   QStringLiteral("】的单据吗？")
-                                            : QStringLiteral("确实要删除单据【编号=") + mcOrder->Code + QStringLiteral("】的单据吗？");
+                                            : QStringLiteral("确实要删除单据【编号=") + mcOrder->Code + QStringLiteral("】的单据吗？"));
             if (MsgBox(question, vbYesNo | vbQuestion) != vbYes) return;
             const long flagE = mcOrder->FlagE;
             if (isVoid) {
@@ -684,7 +694,9 @@ void dlgOrder::ProcOrder(long lOper, bool bCheckHeader) {
             }
             QString why;
             mbStoring = true;
-            const bool done = RemoveStoredOrders({mcOrder.get()}, isVoid, why, t == 71 || t == 81 ? g : nullptr);
+            const bool done = RemoveStoredOrders({mcOrder.get()}, isVoid, why, t == 71 || t == 81 ? g : nullptr, [this](const clsOrder&) {
+                return gDbData ? ChangedSinceRead(*gDbData, StoredRef(), mStoredPrint, QStringLiteral("该单据")) : QString();
+            });
             mbStoring = false;
             if (!done) {
                 mcOrder->FlagE = flagE;

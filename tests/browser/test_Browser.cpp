@@ -29,6 +29,7 @@
 #include "app/StartupWindows.h"
 #include "platform/db/ServerLink.h"
 #include "support/OwnPgCluster.h"
+#include "road/RoadDriver.h"
 
 namespace {
 
@@ -826,6 +827,21 @@ TEST_P(BrowserWindowTest, ListRowsTakeTheColoursOfTheirListEntries) {
     }
     EXPECT_EQ(coloured, 13434828u);
     EXPECT_NE(plain, 13434828u);
+
+    // Every page the list turns to is coloured as its first: asset 13 on the second of two pages.
+    for (int id = 8; id <= 13; ++id)
+        Exec(QStringLiteral("Insert Into EquipMent (ID, GroupID, Code, Name, UseState) Values (%1, 7, 'A%1', '车%1', '%2')")
+                 .arg(id)
+                 .arg(id == 13 ? QStringLiteral("完好") : QStringLiteral("在用")));
+    b->txtPageSize->setText(QStringLiteral("10"));
+    b->LoadData(QStringLiteral("1=1"), 0);
+    ASSERT_EQ(b->lblPageInfo->text(), QStringLiteral("当前页[1]共[2]页：共[13]条记录"));
+    road::Click(road::ToolButton(b->tbrPage, QStringLiteral("Next")));
+    ASSERT_EQ(b->lblPageInfo->text(), QStringLiteral("当前页[2]共[2]页：共[13]条记录"));
+    coloured = 0;
+    for (int r = g->FixedRows(); r < g->Rows(); ++r)
+        if (g->TextMatrix(r, idCol) == QLatin1String("13")) coloured = g->CellBackColor(r, nameCol);
+    EXPECT_EQ(coloured, 13434828u);
 }
 
 } // namespace

@@ -53,7 +53,7 @@ TEST(ImpProbe, PrintsSheetsImportPreviewAndKeys) {
                            "preview\t2\t1\t电脑\t含\"主机\"\t2", "preview\t3\t2\t打印机\t第一行\\n第二行\t1"}));
     EXPECT_EQ(run({"1", ImpSeed("book.xls")}), (QStringList{"sheets", "import\t0", "preview\t0\t", "preview\t1\t"}));
     EXPECT_EQ(QString::fromUtf8(ReadFileBytes(boxes)).split(QLatin1Char('\n'), Qt::SkipEmptyParts).value(0).section(u'\t', 2),
-              QStringLiteral("不是可识别的Access数据库文件请使用MS ACCESS 97数据库格式"));
+              QStringLiteral("不是可识别的Access数据库文件\\n\\n请使用MS ACCESS 97数据库格式"));
 }
 
 } // namespace

@@ -4,18 +4,31 @@
 // of their own, a warehouse name with a quote; the report window runs the ledger a page at a time and the structure.
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QListWidget>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTemporaryDir>
+
 #include "app/AcctTest.h"
 #include "app/AppGlobals.h"
 #include "goods/StocktakeFill.h"
+#include "io/dlgExport.h"
+#include "io/mdlIO.h"
+#include "platform/office/Workbook.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/grid/GridModel.h"
 #include "reports/ReportFixture.h"
+#include "reports/frmPreview.h"
 #include "reports/ResultPages.h"
 #include "reports/mdlRpt_Frame.h"
 #include "reports/mdlRpt_Ledger.h"
 #include "reports/mdlRpt_Stocktake.h"
 #include "road/RoadDriver.h"
 #include "services/mdlSystem.h"
+#include "support/PdfText.h"
 #include "support/ProbeFixture.h"
 #include "support/TestEnv.h"
 #include "util/vb.h"
@@ -371,6 +384,87 @@ TEST_P(LedgerWindowTest, LedgerPagedAndStructureInTheReportWindow) {
     EXPECT_EQ(Column(QStringLiteral("CLCode")), QStringList({QStringLiteral("A"), QStringLiteral("合计：")}));
     EXPECT_EQ(Column(QStringLiteral("PerAmount")), QStringList({QStringLiteral("100"), QStringLiteral("100")}));
     EXPECT_TRUE(Shown().isEmpty());
+}
+
+// A ledger of three pages printed and exported through the window's buttons: the grid copy of the print
+// template and both kinds of export file hold every row, and the grid shows its page again afterwards.
+TEST_P(LedgerWindowTest, PrintAndExportOfAPagedLedgerHoldEveryRow) {
+    Line({31, "2024-03-01 00:00:00", "A", 1, 5});
+    QTemporaryDir rpt;
+    struct RptBack {
+        QString saved = DftPathRpt;
+        ~RptBack() { DftPathRpt = saved; }
+    } rptBack;
+    DftPathRpt = rpt.path();
+    Open(-1, 0, QStringLiteral("5,38,9"));
+    Choose(405);
+    SetPeriod(QDateTime(QDate(2024, 3, 1), QTime()), QDateTime(QDate(2024, 3, 31), QTime()));
+    w->txtPageSize->setText(QStringLiteral("2"));
+    Query();
+    ASSERT_EQ(w->lblPageInfo->text(), QStringLiteral("当前页[1]共[3]页：共[5]条记录"));
+    const QStringList firstPage = Column(QStringLiteral("OrderCaption"));
+    ASSERT_EQ(firstPage, QStringList({QStringLiteral("期初"), QStringLiteral("单据31")}));
+
+    // 打印 with the shipped grid-copy template: the preview lists the ledger whole.
+    const QString path = w->GetRptFilePath();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(LANXU_SOURCE_DIR "/data/reports/进销存报表/默认报表.tab"), path));
+    road::Click(road::ToolButton(w->tbrTop, QStringLiteral("PrintPreview")));
+    EXPECT_EQ(Shown(), QStringList());
+    frmPreview* preview = nullptr;
+    for (QWidget* p : w->findChildren<QWidget*>(QStringLiteral("frmPreview")))
+        if (p->isVisible() && dynamic_cast<frmPreview*>(p)) preview = dynamic_cast<frmPreview*>(p);
+    ASSERT_TRUE(preview);
+    QTemporaryDir out;
+    const QString pdf = out.filePath(QStringLiteral("ledger.pdf"));
+    ASSERT_TRUE(preview->ExcelRpt.ExportPdf(pdf));
+    const QString printed = PdfTextOf(pdf);
+    for (const char* caption : {"期初", "单据31", "单据41", "期末"})
+        EXPECT_TRUE(printed.contains(QString::fromUtf8(caption))) << caption << '\n' << printed.toStdString();
+    EXPECT_EQ(printed.count(QStringLiteral("单据31")), 2) << printed.toStdString();
+    EXPECT_EQ(Column(QStringLiteral("OrderCaption")), firstPage);
+    preview->close();
+
+    // 导出 as .xlsx and as CSV: a header row and every row of the ledger.
+    struct Kind {
+        int row;
+        const char* file;
+    };
+    for (const Kind& k : {Kind{0, "ledger.xlsx"}, Kind{2, "ledger.csv"}}) {
+        const auto saved = mdlIOSeam::RunModal();
+        mdlIOSeam::RunModal() = [&](QDialog* d) {
+            auto* x = static_cast<dlgExport*>(d);
+            x->lstType->setCurrentRow(k.row);
+            x->cmbFilePath->insertItem(0, out.path());
+            x->cmbFilePath->setCurrentIndex(0);
+            x->txtFileName->setText(QStringLiteral("ledger"));
+            x->cmdOK_Click();
+            return x->result();
+        };
+        MsgBoxSeam::Script({QStringLiteral("No")});
+        road::Click(road::ToolButton(w->tbrTop, QStringLiteral("Export")));
+        mdlIOSeam::RunModal() = saved;
+        const QString file = out.filePath(QString::fromLatin1(k.file));
+        QStringList rows;
+        if (k.row == 0) {
+            const std::unique_ptr<office::Workbook> book = office::Workbook::Load(file);
+            ASSERT_TRUE(book && !book->sheets.isEmpty()) << k.file;
+            const office::Sheet& sheet = book->sheets.first();
+            for (int r = 0; r < sheet.rowCount(); ++r) {
+                QStringList cells;
+                for (int c = 0; c < sheet.colCount(); ++c) cells << sheet.value(r, c).toString();
+                rows << cells.join(u',');
+            }
+        } else {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << k.file;
+            rows = QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
+        }
+        EXPECT_EQ(rows.size(), 6) << k.file << '\n' << rows.join(u'\n').toStdString();
+        EXPECT_TRUE(rows.join(u'\n').contains(QStringLiteral("期末"))) << k.file;
+        EXPECT_EQ(Column(QStringLiteral("OrderCaption")), firstPage) << k.file;
+        EXPECT_EQ(w->lblPageInfo->text(), QStringLiteral("当前页[1]共[3]页：共[5]条记录")) << k.file;
+    }
 }
 
 DB_ENGINES(LedgerWindowTest);

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QTemporaryDir>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -17,7 +19,9 @@
 #include "grid/dlgInput.h"
 #include "platform/ui/CommandBars.h"
 #include "services/clsPerm.h"
+#include "support/LanguageFile.h"
 #include "support/ProbeFixture.h"
+#include "road/RoadDriver.h"
 #include "vouchers/FindOrderSql.h"
 #include "vouchers/OrderWindowFixture.h"
 #include "reports/mdlRpt_Stocktake.h"
@@ -281,6 +285,46 @@ TEST_P(FindOrderTest, AReturnListsItsWarehouseAndTheAuditAsATick) {
         EXPECT_EQ(g->ColDataType(g->ColIndex("CheckFlag")), gdtBoolean) << c.code;
     }
     EXPECT_TRUE(Shown().isEmpty()) << Shown().join('|').toStdString();
+}
+
+// 单据查询 and 应收管理 open with the attachment pane wide enough for every button of its toolbar; in the
+// second language the finder keeps its own title and its filter button's captions.
+TEST_P(FindOrderTest, TheWindowOpensUsableInEitherLanguage) {
+    QTemporaryDir lanDir;
+    QString err;
+    ASSERT_TRUE(OpenLanguageFile(lanDir.filePath(QStringLiteral("wqLan.sys")), {"24-finder-en.rows.sql"}, &err))
+        << err.toStdString();
+    struct Lan {
+        long mul;
+        const char* title;
+        const char* set;
+        const char* hide;
+    };
+    for (const Lan& lan : {Lan{0, "查找订单", "设置过滤条件", "隐藏过滤条件"}, Lan{1, "Find vouchers", "Set filters", "Hide filters"}}) {
+        LanKind = lan.mul;
+        LanMul = lan.mul;
+        for (long msgId : {0L, 1404L}) {
+            SCOPED_TRACE(msgId);
+            OpenFinder(msgId);
+            QApplication::processEvents();
+            EXPECT_GE(f->elcProp->width(), f->tbrPropEx->sizeHint().width());
+            for (QAction* a : f->tbrPropEx->actions())
+                if (a->isVisible() && !a->isSeparator())
+                    EXPECT_TRUE(f->tbrPropEx->widgetForAction(a) && f->tbrPropEx->widgetForAction(a)->isVisible())
+                        << a->text().toStdString();
+            if (msgId == 0) {
+                EXPECT_EQ(f->windowTitle(), QString::fromUtf8(lan.title));
+                EXPECT_EQ(f->cmdSql->text(), QString::fromUtf8(lan.set));
+                road::Click(f->cmdSql);
+                EXPECT_EQ(f->cmdSql->text(), QString::fromUtf8(lan.hide));
+                EXPECT_GE(f->cmdSql->width(), f->cmdSql->sizeHint().width());
+            }
+            f->close();
+        }
+    }
+    LanKind = 0;
+    LanMul = 0;
+    gDbLan.reset();
 }
 
 TEST_P(FindOrderTest, GeneratedFieldsFilterWhileThePanelIsShown) {

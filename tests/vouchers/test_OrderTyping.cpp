@@ -25,6 +25,7 @@
 #include "io/dlgImpData.h"
 #include "io/mdlIO.h"
 #include "platform/db/clsDbAdo.h"
+#include "services/EditStamp.h"
 #include "util/vb.h"
 #include "vouchers/OrderReconcile.h"
 #include "vouchers/OrderWindowFixture.h"
@@ -425,6 +426,41 @@ TEST_P(OrderTypingTest, ASaveOverAnotherUsersSaveIsRefusedAndOffersTheStoredVouc
     second->close();
 }
 
+// Another user saves the receipt on a second connection, then the first deletes it from its window: the window
+// shows the receipt as stored and asks again, naming who saved it and when; 是 deletes it with its note.
+TEST_P(OrderTypingTest, ADeleteAfterAnotherUsersSaveAsksAgainWithTheVoucherAsStored) {
+    ScopedEnv clock("LANXU_NOW", "2026-12-18 10:20:30");
+    StockOfSH001();
+    Open(QStringLiteral("SH001"), 31);
+    {
+        const std::unique_ptr<clsDbAdo> other = Second();
+        ASSERT_TRUE(other);
+        ASSERT_TRUE(other->ExecSQL(QStringLiteral("Update JXC_IOCK Set Remark='李四的备注' Where Code='SH001'")));
+        const QString me = UserName;
+        UserName = QStringLiteral("李四");
+        EXPECT_TRUE(StampStoredRow(*other, QStringLiteral("JXC_IOCK"), 1));
+        UserName = me;
+    }
+    MsgBoxSeam::ClearLog();
+    MsgBoxSeam::Script({QStringLiteral("No")});
+    ClickButton("Delete");
+    EXPECT_EQ(Boxes(), QStringList{QStringLiteral("该单据在您打开之后已被【李四】于2026-12-18 10:20:30修改，窗口中现在是保存的单据。\r\r"
+                                                  "确实要删除单据【编号=SH001】的单据吗？")});
+    ASSERT_TRUE(w->mcOrder);
+    EXPECT_EQ(w->mcOrder->Remark, QStringLiteral("李四的备注"));
+    EXPECT_EQ(Stored("Remark"), QStringLiteral("李四的备注"));
+
+    MsgBoxSeam::Script({QStringLiteral("Yes")});
+    ClickButton("Delete");
+    EXPECT_EQ(Boxes().value(0), QStringLiteral("确实要删除单据【编号=SH001】的单据吗？"));
+    EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From JXC_IOCK Where Code='SH001'")).toLongLong(), 0);
+    EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From Sys_EditStamp Where TblName='JXC_IOCK' And RowID=1")).toLongLong(), 0);
+    EXPECT_EQ(Stock("W1", "G1"), 0);
+    QStringList figures;
+    ASSERT_TRUE(ReconcileVoucherFigures(figures));
+    EXPECT_TRUE(figures.isEmpty()) << figures.join(u'\n').toStdString();
+}
+
 // The header's 税率 and 折扣 typed and left first, then lines typed: every line takes the header's discount by
 // its goods' flag, whether its 单价 is typed or comes from the catalogue; the stored lines, the total and
 // reconcile agree.
@@ -490,8 +526,9 @@ TEST_P(OrderTypingTest, TheHeaderDiscountReachesLinesWhosePriceIsTyped) {
 }
 
 // The line toolbar's 导入: a file headed with the goods list's 商品编号 (no heading the lines take for the
-// code) brings no line and names the heading; under 商品编码 the lines come, with the header's discount on the
-// price the file gives, and are stored as shown.
+// code) brings no line and names the heading; a price column under a heading the lines do not take is named
+// before any line comes, and 否 brings none; under 商品编码 and 单价 the lines come, with the header's discount
+// on the price the file gives, and are stored as shown.
 TEST_P(OrderTypingTest, TheLineImportNamesAHeadingItDoesNotTakeAndPricesAsTyped) {
     DropStoredReceipt();
     Exec(QStringLiteral("Insert Into Pub_CJB (ID, Code, Name, Unit, SalePrice, AgioFlag) Values (3, 'A001', '一', '个', 9, 1)"));
@@ -501,20 +538,23 @@ TEST_P(OrderTypingTest, TheLineImportNamesAHeadingItDoesNotTakeAndPricesAsTyped)
     const int lines = G()->Rows();
     struct Case {
         const char* codeHeading;
+        const char* priceHeading;
         int added;
         const char* box;
     };
     const Case cases[] = {
-        {"商品编号", 0, "没有导入任何记录：文件中没有商品编码列！\r以下列无法识别：商品编号"},
-        {"商品编码", 2, "成功导入2条记录!"},
+        {"商品编号", "单价", 0, "没有导入任何记录：文件中没有商品编码列！\r以下列无法识别：商品编号"},
+        {"商品编码", "价格X", 0, "以下列无法识别，不会导入：价格X\r是否继续导入其他列？"},
+        {"商品编码", "单价", 2, "成功导入2条记录!"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.codeHeading);
+        SCOPED_TRACE(c.priceHeading);
+        MsgBoxSeam::Script({QStringLiteral("No")});
         w->tbrProp_ButtonClick(QStringLiteral("import"));
         dlgImpData* d = OpenImpDataWindow();
         ASSERT_TRUE(d);
         GridModel& p = d->Preview.grdTbl;
-        const QStringList heads{QString::fromUtf8(c.codeHeading), QStringLiteral("数量"), QStringLiteral("单价")};
+        const QStringList heads{QString::fromUtf8(c.codeHeading), QStringLiteral("数量"), QString::fromUtf8(c.priceHeading)};
         const QStringList rows[] = {{QStringLiteral("A001"), QStringLiteral("10"), QStringLiteral("2")},
                                     {QStringLiteral("A001"), QStringLiteral("5"), QStringLiteral("4")}};
         p.SetCols(4);

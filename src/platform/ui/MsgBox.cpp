@@ -38,6 +38,11 @@ State& state() {
     return s;
 }
 
+// A box's text breaks its lines with "\r\n", "\r" or "\n" alike: each is one break, shown and logged.
+QString lineBreaks(QString text) {
+    return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+}
+
 QString iconName(int buttons) {
     switch (buttons & 0x70) {
     case vbCritical: return QStringLiteral("Critical");
@@ -57,7 +62,7 @@ void record(const QString& kind, const QString& icon, const QString& title, cons
     if (!f.open(QIODevice::Append | QIODevice::WriteOnly)) return;
     // One line per box: tabs separate the fields, so tabs and line breaks inside them are escaped.
     auto field = [](QString v) {
-        return v.replace(QLatin1Char('\r'), QString())
+        return lineBreaks(v)
             .replace(QLatin1Char('\n'), QStringLiteral("\\n"))
             .replace(QLatin1Char('\t'), QStringLiteral("\\t"));
     };
@@ -115,7 +120,7 @@ int MsgBox(const QString& prompt, int buttons, const QString& title) {
     }
     QMessageBox box(state().owner);
     box.setWindowTitle(t);
-    box.setText(prompt);
+    box.setText(lineBreaks(prompt));
     switch (buttons & 0x70) {
     case vbCritical: box.setIcon(QMessageBox::Critical); break;
     case vbQuestion: box.setIcon(QMessageBox::Question); break;

@@ -54,8 +54,10 @@ TEST(MsgBoxSeam, LogInProcessAndToFile) {
     MsgBox("第一行\r\n第二行\tx", vbExclamation, "提示");
     MsgBox("plain");
     InputBox("code?", "输入");
+    // A lone "\r" breaks the line as "\r\n" does: two sentences never run together.
+    MsgBox("无法完成此操作\r与服务器的连接中断了");
     const QList<MsgBoxSeam::Shown> log = MsgBoxSeam::Log();
-    ASSERT_EQ(log.size(), 3);
+    ASSERT_EQ(log.size(), 4);
     EXPECT_EQ(log[0].kind, "msgbox");
     EXPECT_EQ(log[0].icon, "Exclamation");
     EXPECT_EQ(log[0].title, "提示");
@@ -64,7 +66,8 @@ TEST(MsgBoxSeam, LogInProcessAndToFile) {
     EXPECT_EQ(msgBoxLogText(home.File("boxes.log")),
               "Exclamation\t提示\t第一行\\n第二行\\tx\n"
               "msgbox\t" + App::Title() + "\tplain\n"
-              "input\t输入\tcode?\n");
+              "input\t输入\tcode?\n"
+              "msgbox\t" + App::Title() + "\t无法完成此操作\\n与服务器的连接中断了\n");
 }
 
 TEST(MsgBoxSeam, AnswersFromTheEnvironmentInAWholeProgram) {
