@@ -633,7 +633,7 @@ void frmPreview::putFormula(const QString& text, bool message) {
     ExcelRpt.SetCellText(s.Row1, s.Col1, text);
     ExcelRpt.Refresh();
     if (message)
-        MsgBox(QStringLiteral("已经成功设置缺省对SumP字段做分页小计，如果要对其他字段做分页小计，请修改SumP"), vbInformation);
+        MsgBox(QStringLiteral("已经成功设置缺省对SumP字段做分页小计，如果要对其他字段做分页小计，请修改SumP"), vbExclamation);
 }
 
 void frmPreview::savePrompt(const QString& key) {

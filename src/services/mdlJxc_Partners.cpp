@@ -176,8 +176,9 @@ bool PartnerRowWritten(clsDbAdo& db, const QString& table, long id, const Partne
                                   QStringLiteral("Coalesce(ObjID,0)=0 And Coalesce(CustomerCode,'')=? And ") + nameColumn + QStringLiteral("=?"),
                               {qlonglong(id), before.code, before.name}))
             return failed();
-        // Another partner's vouchers carry this code: this row would take them over.
-        if (!now.code.trimmed().isEmpty()) {
+        // Another partner's vouchers carry the code it takes (new, or changed): it would take them over.
+        const bool codeTaken = !before.stored || before.code.trimmed().compare(now.code.trimmed(), Qt::CaseInsensitive) != 0;
+        if (codeTaken && !now.code.trimmed().isEmpty()) {
             RecordsetPtr rs = db.OpenRsParams(QStringLiteral("Select Code, OrderCaption, OrderType, ") + nameColumn + QStringLiteral(" From ") +
                                                   header + ofKinds + QStringLiteral("CustomerCode=? And Coalesce(ObjID,0)<>? Order By BillDate, ID"),
                                               {now.code, qlonglong(id)});

@@ -95,7 +95,7 @@ void EquipAutoBF() {
         MsgBox(QStringLiteral("无有效的报废资产信息！"), vbExclamation);
     else if (count > 0)
         MsgBox(QStringLiteral("自动报废成功，共报废 ") + QString::number(count) + QStringLiteral("个资产！\n") + list,
-               vbInformation);
+               vbExclamation);
 }
 
 void EquipAutoCalcRent() {
@@ -120,7 +120,7 @@ void EquipAutoCalcRent() {
     if (count == 0)
         MsgBox(QStringLiteral("无有效的资产借出信息！"), vbExclamation);
     else if (count > 0)
-        MsgBox(QStringLiteral("自动计算日租金成功，共有 ") + QString::number(count) + QStringLiteral("个资产！\n"), vbInformation);
+        MsgBox(QStringLiteral("自动计算日租金成功，共有 ") + QString::number(count) + QStringLiteral("个资产！\n"), vbExclamation);
 }
 
 void EquipAutoBuildFS(GridModel* grid, long layoutId) {
