@@ -101,10 +101,13 @@ BatchRowEdit BatchRowEditOf(long msgId, long gridType, const QString& table, QSt
     return [msgId, gridType, table, movesCards](qint64 id, const QString&, const QString&, const std::function<bool()>& write,
                                                 QString& why) {
         if (!IsBatchEditableObject(msgId, gridType, long(id), table, why)) return false;
+        // A partner's row keeps its form's rules, and its vouchers follow it.
+        const PartnerRowKey partner = PartnerKeyOf(*gDbData, table, long(id));
         if (!write()) {
             why = gDbData->ErrText();
             return false;
         }
+        if (partner.stored && !PartnerRowWritten(*gDbData, table, long(id), partner, why)) return false;
         if (!movesCards) return true;
         CardTransfer t;
         if (!ReadCardTransfer(*gDbData, table, long(id), &t, &why)) return false;

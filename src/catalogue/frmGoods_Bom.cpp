@@ -280,7 +280,7 @@ void frmGoods::tbrProp_ButtonClick(const QString& key) {
                 return;
             }
             curMtl_ = rowMtl(list->Row(), true);
-            if (SaveBOM(bom, curMtl_.get())) MsgBox(QStringLiteral("已经成功保存！"), vbExclamation);
+            if (SaveBOM(bom, curMtl_.get())) MsgBox(QStringLiteral("已经成功保存！"), vbInformation);
         } else if (key == QLatin1String("Audit")) {
             if (curMtl_) ProcAudit(curMtl_->CheckFlag == 1 ? 0 : 1);
         } else if (key == QLatin1String("PrintPreview")) {

@@ -321,6 +321,8 @@ bool dlgInputEx::writeRow(long lngOperType, bool rewrite, clsDbAdo& db) {
         return false;
     }
     const AssetDeprInputs before = editsAssetCard() && !adding ? AssetDeprInputsOf(*rs) : AssetDeprInputs{};
+    // A partner's vouchers follow it from the code and name it had.
+    const PartnerRowKey partnerBefore = adding || &db != gDbData.get() ? PartnerRowKey{} : PartnerKeyOf(db, mstrTableName, mlngID);
     // The card as stored, for the rule of its booked months once the row is written.
     const RecordsetPtr stored =
         before.known ? db.OpenRsParams(QStringLiteral("Select * From EquipMent Where ID=?"), {qlonglong(mlngID)}) : RecordsetPtr();
@@ -353,6 +355,7 @@ bool dlgInputEx::writeRow(long lngOperType, bool rewrite, clsDbAdo& db) {
             saveError_ = held;
             return false;
         }
+    if (&db == gDbData.get() && !PartnerRowWritten(db, mstrTableName, mlngID, partnerBefore, saveError_)) return false;
     if (stored)
         if (const CardRefusal booked = AssetStoredCardRefusal(db, mlngID, *stored); booked.refused()) {
             saveError_ = booked.text;

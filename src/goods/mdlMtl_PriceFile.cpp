@@ -60,7 +60,7 @@ void exportFile(GridModel* grid) {
         Err::Raise(5, why);
     }
     db->CloseDB();
-    MsgBox(QStringLiteral("已经成功导出！"), vbExclamation);
+    MsgBox(QStringLiteral("已经成功导出！"), vbInformation);
 }
 
 void importFile(GridModel* grid) {
@@ -92,7 +92,7 @@ void importFile(GridModel* grid) {
         }
         UpdateTailGridByRow(grid, row);
     }
-    MsgBox(QStringLiteral("已经成功导入！"), vbExclamation);
+    MsgBox(QStringLiteral("已经成功导入！"), vbInformation);
 }
 } // namespace
 

@@ -900,6 +900,8 @@ void ImpRecords::run(bool sub) {
         // A record's own change road sees it as it was before the row and after.
         const std::function<std::pair<QString, QString>()> merged =
             !adding && tableRule.merge ? tableRule.merge(mergeID) : std::function<std::pair<QString, QString>()>{};
+        const std::function<std::pair<QString, QString>(qint64)> written =
+            tableRule.written ? tableRule.written(adding ? 0 : mergeID) : std::function<std::pair<QString, QString>(qint64)>{};
         for (int attempt = 0;; ++attempt) {
             QVariantList params;
             if (!adding) {
@@ -951,6 +953,13 @@ void ImpRecords::run(bool sub) {
         }
         if (merged) {
             const auto [field, why] = merged();
+            if (!why.isEmpty()) {
+                badRow(r, field.isEmpty() ? QStringLiteral("记录") : captionOf(field, colOf(field)), why);
+                return;
+            }
+        }
+        if (written) {
+            const auto [field, why] = written(adding ? (idAt >= 0 ? values[idAt].toLongLong() : 0) : mergeID);
             if (!why.isEmpty()) {
                 badRow(r, field.isEmpty() ? QStringLiteral("记录") : captionOf(field, colOf(field)), why);
                 return;

@@ -66,10 +66,14 @@ using ImpRowCheck = std::function<std::pair<QString, QString>(QVariantHash& valu
 // merge: for a row that updates a stored record, called with its ID before the write; what it gives is called
 // after the write and names the field and why the record may not take it (empty: the row stands).
 using ImpMergeCheck = std::function<std::function<std::pair<QString, QString>()>(qint64 id)>;
+// written: for every row written, added (0) or merged (its ID), called before the write; what it gives is
+// called after the write with the row's ID and names the field and why the record may not stand.
+using ImpWrittenCheck = std::function<std::function<std::pair<QString, QString>(qint64 id)>(qint64 storedId)>;
 struct ImpTableRule {
     QStringList computed;
     std::function<ImpRowCheck()> start;
     ImpMergeCheck merge;
+    ImpWrittenCheck written;
 };
 // By lower-case table name.
 QHash<QString, ImpTableRule>& ImpTableRules();

@@ -19,6 +19,7 @@
 #include "platform/ui/grid/GridModel.h"
 #include "records/EntryWindow.h"
 #include "records/dlgReCode.h"
+#include "services/mdlJxc.h"
 #include "util/Err.h"
 #include "util/vb.h"
 
@@ -132,15 +133,20 @@ void ObjectReCode(GridModel* grid, const QString& strTable) {
                    vbExclamation);
             return;
         }
+        why.clear();
         {
             DbTransaction tx(db);
             bool ok = tx.Open();
             const QString sql = QStringLiteral("Update ") + strTable + QStringLiteral(" Set ") + setField +
                                 QStringLiteral("=? Where ID=?");
-            for (int i = 0; ok && i < rows.size(); ++i)
-                ok = db->ExecSQLParams(sql, {rows[i].value, qlonglong(rows[i].id)});
+            for (int i = 0; ok && i < rows.size(); ++i) {
+                // A partner's vouchers take its new code.
+                const PartnerRowKey partner = PartnerKeyOf(*db, strTable, rows[i].id);
+                ok = db->ExecSQLParams(sql, {rows[i].value, qlonglong(rows[i].id)}) &&
+                     (!partner.stored || PartnerRowWritten(*db, strTable, rows[i].id, partner, why));
+            }
             if (!ok || !tx.Commit()) {
-                why = db->ErrText();
+                if (why.isEmpty()) why = db->ErrText();
                 tx.Rollback();
                 WriteErrLog(kReCodeWho, QStringLiteral("ObjectReCode"), strTable, why);
                 MsgBox(QStringLiteral("重新编码失败，数据没有任何改动！") + u'\r' + why, vbExclamation);

@@ -141,11 +141,26 @@ long OrderPartnerID(const clsOrder& cOrder);
 // it (by ID, or by code and name), the first five by number and the count. Empty for any other table, a
 // missing row or a partner nothing names.
 QString PartnerDelRefusal(const QString& strTable, long lngID);
+// The code and name a vendor's, customer's or member's row holds (stored false for another table or no row).
+struct PartnerRowKey {
+    QString code, name;
+    bool stored = false;
+};
+PartnerRowKey PartnerKeyOf(clsDbAdo& db, const QString& table, long id);
+// Every road that writes a vendor, customer or member row (its form, 批量修改, import, re-coding) calls this
+// after the write, in its own transaction, with the key the row held before (none for a new row). Refused
+// (false, why; the caller keeps nothing): an empty name ("名称不能为空！"), a code that another partner's
+// vouchers carry (the row would take them over). Otherwise the vouchers that store its ID (and those that
+// named it by its former code and name without one, which take its ID) follow its code and name, and its
+// running totals are counted again: a partner is one partner by its ID whatever it is called. False with the
+// database's error when a statement failed; true at once for any other table.
+bool PartnerRowWritten(clsDbAdo& db, const QString& table, long id, const PartnerRowKey& before, QString& why);
 // One line per voucher or settlement whose partner is gone: the partner code it carries (the ID where it
 // carries no code; a member's hotel settlement by code) names no row of its partner table ("partner gone<TAB>
 // TABLE<TAB>CODE<TAB>PARTNER CODE<TAB>NAME"); or whose partner is there but whose ObjID is 0 with a partner
-// name ("partner ID missing<TAB>…"). A voucher with a name alone is tied to no row and not named. False when a
-// query failed.
+// name ("partner ID missing<TAB>…"), or whose ObjID names a row of another code or name than the voucher shows
+// ("partner renamed<TAB>…<TAB>ROW CODE<TAB>ROW NAME"). A voucher with a name alone is tied to no row and not
+// named. False when a query failed.
 bool ReconcilePartnerNames(QStringList& lines);
 void UpdateVenderCus(const clsOrder& cOrder);
 // False when a sum or a write failed (the reason in why); nothing is written then.

@@ -173,6 +173,9 @@ bool AddEditOrder(clsOrder& cOrder, long lngOperType) {
     };
     if (!gDbData) return fail(storeErr());
     if (table.isEmpty()) return fail(QStringLiteral("no header table"));
+    // Money going back to a partner is a return voucher's business: no receipt or payment holds less than 0.
+    if ((cOrder.OrderType() == 71 || cOrder.OrderType() == 81) && cOrder.TotalPrice < 0)
+        return fail(QStringLiteral("negative receipt or payment: ") + CStr(cOrder.TotalPrice));
     DbTransaction tx(gDbData.get());
     if (!tx.Open()) return fail(storeErr());
     // The partner's ID follows the partner the voucher names, whichever road picked it.

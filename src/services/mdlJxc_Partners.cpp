@@ -40,6 +40,16 @@ Side sideOfKind(long kind) {
     return {};
 }
 
+// The voucher kinds that name a partner of that table (lower case): none for customers while customers
+// are members.
+QString kindsOfTable(const QString& table) {
+    if (table == QLatin1String("pub_vender")) return kindList(true);
+    if (table == QLatin1String("pub_customer")) return CustomerIsMember == 1 ? QString() : kindList(false);
+    if (table == QLatin1String("member"))
+        return CustomerIsMember == 1 ? QStringLiteral("46,47,") + kindList(false) : QStringLiteral("46,47");
+    return QString();
+}
+
 // The voucher's own caption, else its kind's (a voucher stored by the probe or an import may carry none).
 QString caption(const Recordset& rs) {
     const QString c = rs.FieldText(rs.FieldIndex(QStringLiteral("OrderCaption"))).trimmed();
@@ -84,9 +94,7 @@ QString PartnerDelRefusal(const QString& strTable, long lngID) {
     const QString code = CStr(self->Fields(0)), name = CStr(self->Fields(1));
     self->Close();
     const QString nameColumn = vendor ? QStringLiteral("Vender") : QStringLiteral("Customer");
-    QString kinds = vendor ? kindList(true) : member ? QStringLiteral("46,47") : kindList(false);
-    if (member && CustomerIsMember == 1) kinds += u',' + kindList(false);
-    if (customer && CustomerIsMember == 1) kinds.clear();
+    const QString kinds = kindsOfTable(t);
     QStringList named;
     int count = 0;
     auto take = [&](RecordsetPtr rs, const QString& what) {
@@ -129,23 +137,95 @@ QString PartnerDelRefusal(const QString& strTable, long lngID) {
     return text;
 }
 
+PartnerRowKey PartnerKeyOf(clsDbAdo& db, const QString& table, long id) {
+    const QString t = table.toLower();
+    if (t != QLatin1String("pub_vender") && t != QLatin1String("pub_customer") && t != QLatin1String("member")) return {};
+    RecordsetPtr rs = db.OpenRsParams(QStringLiteral("Select Code, Name From ") + table + QStringLiteral(" Where ID=?"), {qlonglong(id)});
+    if (!rs || rs->Eof()) return {};
+    return {CStr(rs->Fields(0)), CStr(rs->Fields(1)), true};
+}
+
+bool PartnerRowWritten(clsDbAdo& db, const QString& table, long id, const PartnerRowKey& before, QString& why) {
+    why.clear();
+    const QString t = table.toLower();
+    const bool vendor = t == QLatin1String("pub_vender"), customer = t == QLatin1String("pub_customer"),
+               member = t == QLatin1String("member");
+    if (!vendor && !customer && !member) return true;
+    const PartnerRowKey now = PartnerKeyOf(db, table, id);
+    if (!now.stored) return true;
+    // The partner's form asks for a name; so does every other road that writes the row.
+    if (now.name.trimmed().isEmpty()) {
+        why = QStringLiteral("名称不能为空！");
+        return false;
+    }
+    const QString kinds = kindsOfTable(t);
+    if (kinds.isEmpty()) return true;
+    const QString nameColumn = vendor ? QStringLiteral("Vender") : QStringLiteral("Customer");
+    const QString who = vendor ? QStringLiteral("供应商") : member ? QStringLiteral("会员") : QStringLiteral("客户");
+    const QString ofKinds = QStringLiteral(" Where OrderType In (") + kinds + QStringLiteral(") And ");
+    const auto failed = [&] {
+        why = db.ErrText();
+        return false;
+    };
+    for (const char* h : kPartnerHeaders) {
+        const QString header = QLatin1String(h);
+        if (!db.IsHasTable(header)) continue;
+        // Vouchers from before the ID was kept name it by the code and name it had: they are its own.
+        if (before.stored &&
+            !db.ExecSQLParams(QStringLiteral("Update ") + header + QStringLiteral(" Set ObjID=?") + ofKinds +
+                                  QStringLiteral("Coalesce(ObjID,0)=0 And Coalesce(CustomerCode,'')=? And ") + nameColumn + QStringLiteral("=?"),
+                              {qlonglong(id), before.code, before.name}))
+            return failed();
+        // Another partner's vouchers carry the code it takes (new, or changed): it would take them over.
+        const bool codeTaken = !before.stored || before.code.trimmed().compare(now.code.trimmed(), Qt::CaseInsensitive) != 0;
+        if (codeTaken && !now.code.trimmed().isEmpty()) {
+            RecordsetPtr rs = db.OpenRsParams(QStringLiteral("Select Code, OrderCaption, OrderType, ") + nameColumn + QStringLiteral(" From ") +
+                                                  header + ofKinds + QStringLiteral("CustomerCode=? And Coalesce(ObjID,0)<>? Order By BillDate, ID"),
+                                              {now.code, qlonglong(id)});
+            if (!rs) return failed();
+            if (!rs->Eof()) {
+                why = who + QStringLiteral("编码[") + now.code + QStringLiteral("]已被其他") + who + QStringLiteral("[") + rs->FieldText(3) +
+                      QStringLiteral("]的单据使用（") + caption(*rs) + u' ' + rs->FieldText(0) + QStringLiteral("），不能再用，请换一个编码！");
+                return false;
+            }
+        }
+        // Its vouchers follow its code and name: what it owes stays its own through a rename.
+        if (!db.ExecSQLParams(QStringLiteral("Update ") + header + QStringLiteral(" Set CustomerCode=?, ") + nameColumn + QStringLiteral("=?") +
+                                  ofKinds + QStringLiteral("ObjID=? And (Coalesce(CustomerCode,'')<>? Or Coalesce(") + nameColumn +
+                                  QStringLiteral(",'')<>?)"),
+                              {now.code, now.name, qlonglong(id), now.code, now.name}))
+            return failed();
+    }
+    // A member's hotel settlements name it by its code.
+    if (member && before.stored && before.code != now.code && !before.code.isEmpty() && db.IsHasTable(QStringLiteral("Hotel_SFB")) &&
+        !db.ExecSQLParams(QStringLiteral("Update Hotel_SFB Set CustomerCode=? Where CustomerCode=?"), {now.code, before.code}))
+        return failed();
+    if (member) return true;
+    clsOrder o;
+    o.SetOrderType(vendor ? 31 : 41);
+    o.CustomerCode = now.code;
+    (vendor ? o.Vender : o.Customer) = now.name;
+    UpdateCrmInfoByOrder(o);
+    return true;
+}
+
 bool ReconcilePartnerNames(QStringList& lines) {
     clsDbAdo* db = gDbData.get();
     if (!db) return false;
     // Every partner row's code and ID, per table.
     struct Rows {
         QSet<QString> codes;
-        QSet<long> ids;
+        QHash<long, std::pair<QString, QString>> ids; // code and name
     };
     QHash<QString, Rows> rows;
     for (const char* t : {"Pub_Vender", "Pub_Customer", "Member"}) {
         const QString table = QLatin1String(t);
         if (!db->IsHasTable(table)) continue;
-        RecordsetPtr rs = db->OpenRs(QStringLiteral("Select ID, Code From ") + table);
+        RecordsetPtr rs = db->OpenRs(QStringLiteral("Select ID, Code, Name From ") + table);
         if (!rs) return false;
         Rows& r = rows[table.toLower()];
         for (; !rs->Eof(); rs->MoveNext()) {
-            r.ids.insert(long(Val(CStr(rs->Fields(0)))));
+            r.ids.insert(long(Val(CStr(rs->Fields(0)))), {rs->FieldText(1), rs->FieldText(2)});
             r.codes.insert(rs->FieldText(1).trimmed().toLower());
         }
     }
@@ -169,6 +249,10 @@ bool ReconcilePartnerNames(QStringList& lines) {
                 lines << QStringLiteral("partner gone\t") + who;
             else if (objId == 0 && !name.trimmed().isEmpty())
                 lines << QStringLiteral("partner ID missing\t") + who;
+            // A partner's vouchers show the code and name its row holds: a rename reaches them.
+            else if (const auto row = r.ids.constFind(objId);
+                     objId != 0 && row != r.ids.constEnd() && (row->first.trimmed().compare(code, Qt::CaseInsensitive) != 0 || row->second != name))
+                lines << QStringLiteral("partner renamed\t") + who + u'\t' + row->first + u'\t' + row->second;
         }
     }
     // A member's settlements name it by code alone.

@@ -13,6 +13,7 @@
 #include "app/SystemSetup.h"
 #include "assets/mdlRpt.h"
 #include "io/ImpRecords.h"
+#include "services/mdlJxc.h"
 #include "designers/dlgDBStyle.h"
 #include "grid/GridSeams.h"
 #include "grid/mdlColor.h"
@@ -89,6 +90,19 @@ void RegisterStartupEntries() {
                                });
                            },
                            ImpMergeCheck{}});
+    // An imported vendor, customer or member keeps its form's rules, and its vouchers follow a merged one.
+    for (const char* table : {"Pub_Vender", "Pub_Customer", "Member"}) {
+        const QString name = QString::fromLatin1(table);
+        ImpTableRules()[name.toLower()].written = [name](qint64 storedId) -> std::function<std::pair<QString, QString>(qint64)> {
+            const PartnerRowKey before = storedId > 0 && gDbData ? PartnerKeyOf(*gDbData, name, long(storedId)) : PartnerRowKey{};
+            return [name, before](qint64 id) {
+                QString why;
+                if (!gDbData || PartnerRowWritten(*gDbData, name, long(id), before, why)) return std::pair<QString, QString>{};
+                return std::pair{why.startsWith(QStringLiteral("名称")) ? QStringLiteral("Name") : QStringLiteral("Code"),
+                                 why.isEmpty() ? QStringLiteral("无法保存") : why};
+            };
+        };
+    }
     EquipAmountRecount() = [](long equipId, long gridType, long excludeId) {
         return CalcEquipSBAmount(equipId, gridType, excludeId);
     };

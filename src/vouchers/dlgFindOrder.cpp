@@ -230,6 +230,10 @@ void dlgFindOrder::buildControls() {
     for (QWidget* w : std::initializer_list<QWidget*>{lblType, cmbType, cmdSql, lblAuditStatut, cmbAutdit, Label3,
                                                       cmbUserID, chkShowDel, chkShowWSF})
         f2->addWidget(w);
+    lblSettleNote = new QLabel(Frame2);
+    lblSettleNote->setObjectName(QStringLiteral("lblSettleNote"));
+    lblSettleNote->hide();
+    f2->addWidget(lblSettleNote);
     frameHT = findNamed<QFrame>(frameOrder, "frameHT");
     auto* ht = new QHBoxLayout(frameHT);
     ht->setContentsMargins(0, 0, 0, 0);
@@ -456,6 +460,7 @@ void dlgFindOrder::Form_Load() {
         lblType->show();
         cmbType->show();
         chkShowWSF->hide();
+        lblSettleNote->hide();
         for (const char* k : {"Build", "Add", "Delete", "Audit", "PrintPreview", "Set"})
             Button(QString::fromLatin1(k))->setVisible(QByteArray(k) != "Add" && QByteArray(k) != "Delete" &&
                                                        QByteArray(k) != "Audit");

@@ -71,6 +71,8 @@ public:
     // ---- controls (object names as the fields) ----
     QFrame *frameOrder = nullptr, *Frame2 = nullptr, *frameHT = nullptr, *frameSql = nullptr, *frameLine = nullptr;
     QLabel *lblType = nullptr, *lblAuditStatut = nullptr, *Label3 = nullptr, *lblCode = nullptr, *lblGCType = nullptr;
+    // 应收管理/应付管理: what the list's total is, beside what the listed partners owe.
+    QLabel* lblSettleNote = nullptr;
     QLabel *Label1 = nullptr, *Label2 = nullptr;
     QComboBox *cmbType = nullptr, *cmbAutdit = nullptr, *cmbUserID = nullptr, *cmbFile = nullptr;
     QPushButton *cmdSql = nullptr, *cmdSelHT = nullptr, *cmdAudid = nullptr, *cmdAuthTemp = nullptr;
@@ -149,6 +151,7 @@ public:
     // ---- settlement (应收管理 1404, 应付管理 1405) ----
     // Fills the open amount of every listed voucher and clears the ticks.
     void UpdateWSFMoney(GridModel* Grid, long lType = 0);
+    void ShowSettleNote();
     void grdPage_BeforeEdit(int row, int col, bool& cancel);
     void grdPage_ValidateEdit(int row, int col, bool& cancel);
     // One receipt (1404) or payment voucher per partner of the amounts entered, all or nothing.

@@ -101,6 +101,7 @@ void dlgFindOrder::LoadRsOrderToGrid() {
         if ((mlngMsgID == 1404 || mlngMsgID == 1405) && mlngFindMode != 1) UpdateWSFMoney(page, 0);
         else if (mlngAuthMode != 1 && mlngFindMode != 1) UpdateWSFMoney(page, 1);
         if (mlngMsgID != 0 && mlngFindMode != 1) GridSumToFooter(page, grdSum->grid());
+        ShowSettleNote();
     });
 }
 

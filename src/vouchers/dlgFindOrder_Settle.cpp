@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QLabel>
+#include <QSet>
 
 #include <vector>
 
@@ -87,6 +88,44 @@ void dlgFindOrder::UpdateWSFMoney(GridModel* Grid, long openOnly) {
             if (flag >= 0) Grid->SetTextMatrix(r, flag, QStringLiteral("0"));
         }
     });
+}
+
+void dlgFindOrder::ShowSettleNote() {
+    if (!lblSettleNote) return;
+    const bool settle = (mlngMsgID == 1404 || mlngMsgID == 1405) && mlngFindMode != 1;
+    lblSettleNote->setVisible(settle);
+    if (!settle) return;
+    // The list's total is what its vouchers leave open. What the listed partners owe (their rows, the
+    // summary, the aged analysis) also holds advances not set against a voucher and vouchers outside the
+    // dates: the note names both figures when they differ.
+    const bool vendor = mlngMsgID == 1405;
+    GridModel* g = grdPage->grid();
+    const int wsf = g->ColIndex(QStringLiteral("WSFMoney")), code = g->ColIndex(QStringLiteral("CustomerCode"));
+    const int name = g->ColIndex(vendor ? QStringLiteral("Vender") : QStringLiteral("Customer"));
+    auto key = [](const QString& c, const QString& n) { return c.trimmed().toLower() + u'\x1f' + n.toLower(); };
+    double listed = 0;
+    QSet<QString> partners;
+    for (int r = g->FixedRows(); r < g->Rows(); ++r) {
+        if (wsf >= 0) listed += Val(g->TextMatrix(r, wsf));
+        partners.insert(key(code >= 0 ? g->TextMatrix(r, code) : QString(), name >= 0 ? g->TextMatrix(r, name) : QString()));
+    }
+    const int places = int(MoneyLen);
+    listed = Round(listed, places);
+    QString text = QStringLiteral("合计为所列单据的未") + (vendor ? QStringLiteral("付") : QStringLiteral("收")) +
+                   QStringLiteral("金额 ") + settleNumber(listed);
+    QList<PartnerOwed> owed;
+    if (PartnerOwedSums(vendor, owed)) {
+        double balance = 0;
+        for (const PartnerOwed& f : owed)
+            if (partners.contains(key(f.code, f.name))) balance += f.owed();
+        balance = Round(balance, places);
+        if (balance != listed)
+            text += QStringLiteral("；所列") + (vendor ? QStringLiteral("供应商的应付") : QStringLiteral("客户的应收")) +
+                    QStringLiteral("余额为 ") + settleNumber(balance) + QStringLiteral("，差额 ") + settleNumber(Round(listed - balance, places)) +
+                    QStringLiteral("为未冲销的") + (vendor ? QStringLiteral("预付款") : QStringLiteral("预收款")) +
+                    QStringLiteral("或所列日期以外的单据");
+    }
+    lblSettleNote->setText(text);
 }
 
 void dlgFindOrder::grdPage_BeforeEdit(int row, int col, bool& cancel) {

@@ -81,7 +81,7 @@ void dlgOrder::ProcAudit(long lFlag) {
             lblFlag->setText(QStringLiteral("已审核"));
             if (mlngOrderType > 9) MsgBox(QStringLiteral("单据审核成功！"), vbInformation);
             else if (r.advanceMade)
-                MsgBox(QStringLiteral("单据审核成功,自动产生了一张预收付款单，请注意查看！"), vbExclamation);
+                MsgBox(QStringLiteral("单据审核成功,自动产生了一张预收付款单，请注意查看！"), vbInformation);
             ShowOrderState(true);
         } else {
             ShowOrderState(false);

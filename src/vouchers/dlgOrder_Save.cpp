@@ -41,6 +41,7 @@
 #include "vouchers/mdlJxc_Next.h"
 #include "vouchers/mdlJxc_Rel.h"
 #include "vouchers/mdlJxc_Save.h"
+#include "vouchers/OrderLineRules.h"
 #include "vouchers/OrderRemove.h"
 #include "vouchers/OrderWindowRules.h"
 
@@ -191,7 +192,12 @@ bool dlgOrder::IsValidMtl() {
                 const bool unknownGoods = t >= 11 && t <= 59 && !noGoods && m->IsRoom != 1 && !knownGoods(m->Code);
                 // A count's quantity is its difference to the book: 0 is a count that found the book.
                 const bool countLine = t == 54;
-                if (unknownGoods) {
+                const QString valueFault = noGoods ? QString() : OrderLineValueFault(t, *m);
+                if (!valueFault.isEmpty()) {
+                    MsgBox(OrderLineRefusal(row - g->FixedRows() + 1, m->Code, valueFault), vbExclamation);
+                    g->SetRow(row);
+                    refused = true;
+                } else if (unknownGoods) {
                     MsgBox(QStringLiteral("第") + QString::number(row - g->FixedRows() + 1) +
                                (m->Code.trimmed().isEmpty() ? QStringLiteral("行没有商品，请输入商品编码或者删除！")
                                                             : QStringLiteral("行商品编码[") + m->Code +
@@ -416,6 +422,16 @@ bool dlgOrder::ProcSaveOrder(bool bAddNew) {
         if (mlngPropType == 1) {
             // The check drops rows without goods: only empty rows left is no voucher either.
             if (!IsValidMtl() || noLines()) return false;
+        } else if (mlngPropType == 2) {
+            // The line writer refuses it too; here the user is told before anything is stored.
+            const int settled = g->ColIndex(QStringLiteral("BCSFMoney"));
+            for (int row = g->FixedRows(); row < g->Rows() && settled >= 0; ++row)
+                if (const QString fault = OrderFeeValueFault(mlngOrderType, Val(g->TextMatrix(row, settled))); !fault.isEmpty()) {
+                    const int rel = g->ColIndex(QStringLiteral("RelBillCode"));
+                    MsgBox(OrderLineRefusal(row - g->FixedRows() + 1, rel >= 0 ? g->TextMatrix(row, rel) : QString(), fault), vbExclamation);
+                    g->SetRow(row);
+                    return false;
+                }
         } else if (mlngPropType == 4 && mlngOrderType == 5101) {
             if (GridSumCol(g, QStringLiteral("DebitMoney")) != GridSumCol(g, QStringLiteral("CreditMoney"))) {
                 MsgBox(QStringLiteral("借贷不平衡，请重新输入借方或者贷方金额！"), vbExclamation);

@@ -17,6 +17,7 @@
 #include "util/Clock.h"
 #include "util/Err.h"
 #include "util/vb.h"
+#include "vouchers/OrderLineRules.h"
 
 namespace {
 
@@ -76,6 +77,7 @@ struct FeeLineRow {
 // each row's fee record and refreshes the vouchers it settles.
 bool saveGridLines(const char* proc, const QString& code, GridModel* grid, long orderType, const QString& table, bool withFee) {
     bool oldAccountSet = false;
+    QString refusal;
     const bool saved = Trap(kFeeWho, proc, false, [&] {
         if (!grid) Err::Raise(91, QStringLiteral("对象变量或 With 块变量未设置"));
         clsDbAdo& db = feeDb();
@@ -93,6 +95,12 @@ bool saveGridLines(const char* proc, const QString& code, GridModel* grid, long 
                 const QString key = grid->ColKey(col);
                 if (!key.isEmpty()) line.setCell(key, grid->TextMatrix(row, col));
             }
+            // Refused here, whichever road made the line (typed, 引用, a settlement's build, the probe).
+            if (const int settled = grid->ColIndex(QStringLiteral("BCSFMoney")); withFee && settled >= 0)
+                if (const QString fault = OrderFeeValueFault(orderType, Val(grid->TextMatrix(row, settled))); !fault.isEmpty()) {
+                    refusal = OrderLineRefusal(row - grid->FixedRows() + 1, fee ? fee->RelBillCode : QString(), fault);
+                    Err::Raise(-1, refusal);
+                }
             if (fee) {
                 line.set(QStringLiteral("FeeType"), fee->FeeType);
                 line.set(QStringLiteral("FeeName"), fee->FeeName);
@@ -111,6 +119,7 @@ bool saveGridLines(const char* proc, const QString& code, GridModel* grid, long 
         return true;
     }, QStringLiteral("cOrder"));
     if (oldAccountSet) MsgBox(OldAccountSetText(), vbExclamation);
+    if (!refusal.isEmpty()) MsgBox(refusal, vbExclamation);
     return saved;
 }
 

@@ -396,7 +396,7 @@ QString BuildNextOrder(const clsOrder& cOrder, long lngTarget, GridModel* grid, 
     switch (pair) {
     case NextPair::OrderToOrder:
     case NextPair::OrderToStock:
-        MsgBox(QStringLiteral("已经成功生成[") + entry.caption + QStringLiteral("]，还有部分信息未完善，请继续完善并保存"), vbExclamation);
+        MsgBox(QStringLiteral("已经成功生成[") + entry.caption + QStringLiteral("]，还有部分信息未完善，请继续完善并保存"), vbInformation);
         openNextWindow(copy, lngTarget, 0, 0);
         break;
     case NextPair::Return: openNextWindow(copy, lngTarget, 0, 0); break;
@@ -407,12 +407,12 @@ QString BuildNextOrder(const clsOrder& cOrder, long lngTarget, GridModel* grid, 
         break;
     case NextPair::Issue:
         if (source == 6 || source == 6003) {
-            MsgBox(QStringLiteral("已经成功生成领料单，还有领料仓，领料部门，领料人等信息还未完善，请继续完善"), vbExclamation);
+            MsgBox(QStringLiteral("已经成功生成领料单，还有领料仓，领料部门，领料人等信息还未完善，请继续完善"), vbInformation);
             openNextWindow(copy, lngTarget, 0, 1);
         }
         break;
     case NextPair::Purchase:
-        MsgBox(QStringLiteral("已经成功生成采购订单，还有供应商信息未完善，请继续完善"), vbExclamation);
+        MsgBox(QStringLiteral("已经成功生成采购订单，还有供应商信息未完善，请继续完善"), vbInformation);
         openNextWindow(copy, lngTarget, 0, 1);
         break;
     case NextPair::None: break;

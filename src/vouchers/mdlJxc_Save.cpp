@@ -27,6 +27,7 @@
 #include "services/mdlJxc.h"
 #include "util/Err.h"
 #include "util/vb.h"
+#include "vouchers/OrderLineRules.h"
 #include "vouchers/mdlJxc_Rel.h"
 
 namespace {
@@ -451,6 +452,12 @@ bool SaveMtls(clsOrder& cOrder, GridModel* grid, long sign, const QString& ck, l
             m.OrderNo = row - grid->FixedRows() + 1;
             m.PreID = m.ID;
             if (m.Code.isEmpty() && m.Name.isEmpty()) continue;
+            // What the kind cannot hold is refused here, whichever road made the line (typed, picked,
+            // imported, scanned, built).
+            if (const QString fault = OrderLineValueFault(kind, m); !fault.isEmpty()) {
+                refusal = OrderLineRefusal(m.OrderNo, m.Code, fault);
+                Err::Raise(-1, refusal);
+            }
             // A receipt's cost is its net price: the tax is the partner's, and counting it here would
             // put it into the next receipt's offered price a second time.
             // An assembly's lines carry the cost AssemblyCosts gave them.

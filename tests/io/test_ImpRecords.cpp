@@ -628,10 +628,11 @@ TEST_P(ImpRecordsTest, ColumnsWithoutAFieldAndRowsWithoutCodeOrNameAreNotStored)
         {"partners with a column of no field", QStringLiteral("Pub_Customer"), {{"Code", "编码"}, {"Name", "名称"}, {"", "开户行"}},
          {{QStringLiteral("C1"), QStringLiteral("甲公司"), QStringLiteral("工行")},
           {QString(), QStringLiteral(" "), QStringLiteral("农行")},
-          {QStringLiteral("C3"), QString(), QString()}},
+          {QStringLiteral("C3"), QStringLiteral("丙公司"), QString()}},
          done(2) + QStringLiteral("\n以下列没有对应的字段，没有导入：【开户行】（可在第一行为它们选择字段后再导入）"
                                   "\n跳过1行（【编码】和【名称】都为空），没有导入：第2行"),
          2},
+
         {"assets without a name in any row", QStringLiteral("EquipMent"), {{"Name", "资产名称"}, {"XHType", "规格型号"}},
          {{QString(), QStringLiteral("x")}, {QStringLiteral("\r\n"), QStringLiteral("y")}},
          QStringLiteral("没有导入任何记录！\n跳过2行（【资产名称】为空），没有导入：第1、2行"), 0},
@@ -660,7 +661,14 @@ TEST_P(ImpRecordsTest, ColumnsWithoutAFieldAndRowsWithoutCodeOrNameAreNotStored)
         EXPECT_EQ(MsgBoxSeam::Log()[0].text, c.message);
         EXPECT_EQ(Num(QStringLiteral("Select Count(*) From ") + c.table), c.stored);
     }
-    EXPECT_EQ(text(QStringLiteral("Select Code From Pub_Customer Where Name=''")), QStringLiteral("C3"));
+    // A partner's form asks for its name: a row with a code alone is refused, and the run with it.
+    MsgBoxSeam::ClearLog();
+    preview({{"Code", "编码"}, {"Name", "名称"}}, {{QStringLiteral("C4"), QStringLiteral("丁公司")}, {QStringLiteral("C5"), QString()}});
+    ImpRecordsInput in = input(QStringLiteral("Pub_Customer"));
+    in.fields = &captions;
+    EXPECT_EQ(run(in).Imported(), 0);
+    EXPECT_EQ(last(), QStringLiteral("第2行【名称】的内容无法导入：名称不能为空！本次导入已取消，没有保存任何记录！"));
+    EXPECT_EQ(Num(QStringLiteral("Select Count(*) From Pub_Customer Where Code In ('C4','C5')")), 0);
 }
 
 // A row the database itself refuses is told by its row and field in the user's words; the engine's text

@@ -226,7 +226,8 @@ TEST_P(FindSettleTest, OneVoucherPerPartnerWhateverTheOrder) {
 // What a partner owes is one figure: after each voucher that changes it (the business, a return entered
 // without 引用, a settlement built in this list, a receipt or payment set against nothing, an advance) the
 // partner's row, 应收款汇总表 and its payables twin, the aged analysis and the check all say the same; this
-// list shows the open amounts of the vouchers, which money set against no voucher does not lower.
+// list shows the open amounts of the vouchers, which money set against no voucher does not lower, and says
+// so beside the partner's balance.
 TEST_P(FindSettleTest, WhatAPartnerOwesIsOneFigureEverywhere) {
     DBVer = 15;
     auto resetVersion = qScopeGuard([] { DBVer = 0; });
@@ -299,6 +300,13 @@ TEST_P(FindSettleTest, WhatAPartnerOwesIsOneFigureEverywhere) {
             double listed = 0;
             GridModel* g = f->grdPage->grid();
             for (int r = g->FixedRows(); r < g->Rows(); ++r) listed += Val(g->TextMatrix(r, g->ColIndex("WSFMoney")));
+            // Its total is said to be the vouchers' open amounts, beside the partner's balance where they differ.
+            const QString note = f->lblSettleNote->text();
+            EXPECT_FALSE(f->lblSettleNote->isHidden());
+            EXPECT_TRUE(note.startsWith(QStringLiteral("合计为所列单据的未") + (side.vendor ? u'付' : u'收') + QStringLiteral("金额 ") +
+                                        CStr(QVariant(step.listed))))
+                << note.toStdString();
+            EXPECT_EQ(note.contains(QStringLiteral("余额为 ") + CStr(QVariant(step.owed))), step.owed != step.listed) << note.toStdString();
             f->close();
             EXPECT_NEAR(listed, step.listed, 1e-9);
             EXPECT_NEAR(Val(One(QStringLiteral("Select TotalWSFMoney From %1 Where ID=1").arg(QLatin1String(side.table)))), step.owed, 1e-9);

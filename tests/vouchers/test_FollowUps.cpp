@@ -508,7 +508,7 @@ TEST_P(FollowUps, PriceFileExportAndImportByCodeAndUnit) {
                                        QStringLiteral("CLCode=G1,Unit=个,CostPrice=1,Price=99"), QStringLiteral("--line"),
                                        QStringLiteral("CLCode=G2,Unit=箱,CostPrice=3,Price=6")},
                                       env);
-    EXPECT_TRUE(exported.endsWith(QStringLiteral("msgbox\tExclamation\t已经成功导出！"))) << exported.toStdString();
+    EXPECT_TRUE(exported.endsWith(QStringLiteral("msgbox\tInformation\t已经成功导出！"))) << exported.toStdString();
     ASSERT_TRUE(QFile::exists(file));
     const QString imported = home.Run(target, QStringLiteral("Admin"),
                                       {QStringLiteral("pricefile"), QStringLiteral("import"), file, QStringLiteral("--line"),
@@ -516,7 +516,7 @@ TEST_P(FollowUps, PriceFileExportAndImportByCodeAndUnit) {
                                        QStringLiteral("CLCode=G2,Unit=个,Price=5")},
                                       env);
     // The first row of a code and unit counts; the price with tax stays, the deal price follows the line's rate.
-    EXPECT_EQ(imported, QStringLiteral("G1\t个\t7\t11.3\t11.3\nG2\t个\t0\t5\t5\nmsgbox\tExclamation\t已经成功导入！"));
+    EXPECT_EQ(imported, QStringLiteral("G1\t个\t7\t11.3\t11.3\nG2\t个\t0\t5\t5\nmsgbox\tInformation\t已经成功导入！"));
     // A cancelled dialog is no error.
     const QString cancelled = home.Run(target, QStringLiteral("Admin"),
                                        {QStringLiteral("pricefile"), QStringLiteral("import"), QString(), QStringLiteral("--line"),

@@ -24,6 +24,7 @@
 #include "goods/mdlMtl_Find.h"
 #include "grid/mdlGridEx_Mtl.h"
 #include "services/ServiceGlobals.h"
+#include "services/clsFee.h"
 #include "services/clsPerm.h"
 #include "services/mdlJxc.h"
 #include "services/mdlSystem.h"
@@ -2143,6 +2144,145 @@ TEST_P(ProbeOrderSaveTest, OrderActionsEnterSaveAndHandOver) {
                                   QStringLiteral("discard"), QStringLiteral("button=Pre")});
     EXPECT_TRUE(back.contains(QStringLiteral("code\t") + code)) << back.join(u'\n').toStdString();
     for (const QString& l : back) EXPECT_FALSE(l.contains(QStringLiteral("是否保存"))) << l.toStdString();
+}
+
+// A price or an amount received that the kind cannot hold is refused on every road that makes a line, as a
+// negative quantity is: typed (the cell), picked, imported, the probe's save; a receipt's line typed, handed
+// in and saved by the probe. Nothing is stored, the stock and what the customer owes stay, and the figures
+// reconcile after each road; a refund is what the return kinds are for.
+TEST_P(ProbeOrderSaveTest, ANegativePriceOrAmountReceivedIsRefusedOnEveryRoad) {
+    const QString sale = SaveNew(41, {{"G1", 2}}, "", "W1");
+    const QString owedSql = QStringLiteral("Select TotalWSFMoney From Pub_Customer Where ID=1");
+    const double owed = Num(owedSql), stock = Stock("W1", "G1");
+    ASSERT_GT(owed, 0);
+    const auto unchanged = [&](const std::string& road) {
+        EXPECT_EQ(Vouchers(41), 1) << road;
+        EXPECT_EQ(Num(QStringLiteral("Select Count(*) From JXC_SFB")), 0) << road;
+        EXPECT_EQ(Num(QStringLiteral("Select Count(*) From JXC_IOCKCJB")), 1) << road;
+        EXPECT_EQ(Stock("W1", "G1"), stock) << road;
+        EXPECT_DOUBLE_EQ(Num(owedSql), owed) << road;
+        ExpectReconciled(road.c_str(), true);
+        QStringList partners;
+        ASSERT_TRUE(ReconcilePartnerTotals(partners) && ReconcilePartnerNames(partners)) << road;
+        EXPECT_EQ(partners.join(u'\n'), QString()) << road;
+    };
+    const auto refusedSave = [&](const std::string& road, const char* box) {
+        MsgBoxSeam::ClearLog();
+        EXPECT_FALSE(w->ProcSaveOrder(false)) << road;
+        const QStringList boxes = Boxes();
+        EXPECT_EQ(boxes.value(0), QString::fromUtf8(box)) << road << "\n" << boxes.join(u'\n').toStdString();
+        w->mbChanged = false;
+        w->close();
+        unchanged(road);
+    };
+
+    // Typed: the cell refuses it where it is typed.
+    const struct {
+        long kind;
+        const char* key;
+        const char* box;
+    } typed[] = {{41, "Price", "单价不能为负数"}, {41, "Amount", "只有退货单据才能输入负的数量"}, {31, "Price", "单价不能为负数"}};
+    for (const auto& c : typed) {
+        const std::string road = "typed " + std::to_string(c.kind) + " " + c.key;
+        NewVoucher(c.kind, {{"G1", 1}}, "W1", "W1");
+        GridModel* g = w->grdPage->grid();
+        const int row = g->Rows() - 1;
+        MsgBoxSeam::ClearLog();
+        ASSERT_TRUE(g->MoveTo(row, g->ColIndex(QString::fromLatin1(c.key))) && g->EditCell()) << road;
+        EXPECT_FALSE(g->CommitEdit(QStringLiteral("-1"))) << road;
+        EXPECT_TRUE(Boxes().value(0).contains(QString::fromUtf8(c.box))) << road;
+        g->CancelEdit();
+        EXPECT_GE(GetRowMtl(*g, row)->Price(), 0) << road;
+        w->mbChanged = false;
+        w->close();
+    }
+
+    // Picked from the catalogue at a negative price, quantity typed.
+    NewVoucher(41, {}, "", "W1");
+    {
+        // As the finder's pick mode hands a row: its price as the goods' sale price.
+        auto m = GetMtlByFieldEx(QStringLiteral("G1"), QStringLiteral("v_Pub_CJB"), QStringLiteral("Code"));
+        m->SalePrice = -1;
+        m->SetOriginPrice(-1);
+        w->InsertMtl(m.get(), true);
+        GridModel* g = w->grdPage->grid();
+        ASSERT_TRUE(g->MoveTo(g->Rows() - 1, g->ColIndex(QStringLiteral("Amount"))) && g->EditCell());
+        ASSERT_TRUE(g->CommitEdit(QStringLiteral("2")));
+    }
+    refusedSave("picked", "第1行[G1]：单价不能为负数，退货退款请用退货单据！");
+
+    // Imported from a file.
+    NewVoucher(41, {}, "", "W1");
+    {
+        GridModel src;
+        const char* keys[] = {"", "CLCode", "CLName", "Unit", "Amount", "Price"};
+        src.SetCols(6);
+        src.SetRows(2);
+        src.SetFixedRows(1);
+        src.SetSelectionMode(gselListBox);
+        const char* row[] = {"", "G1", "甲", "个", "2", "-1"};
+        for (int c = 1; c < 6; ++c) {
+            src.SetColKey(c, QString::fromLatin1(keys[c]));
+            src.SetTextMatrix(1, c, QString::fromUtf8(row[c]));
+        }
+        src.SetIsSelected(1, true);
+        GridCopySrcToDst(&src, w->grdPage->grid(), 0, QString(), 0, 0, 0);
+        w->mbImported = true;
+        ASSERT_EQ(Lines(), 1);
+    }
+    refusedSave("imported", "第1行[G1]：单价不能为负数，退货退款请用退货单据！");
+
+    // A receipt's line: typed, then handed in below zero (as a reference or an import hands a line) and saved.
+    Open(QString(), 81);
+    SetField("Customer", QStringLiteral("客户"));
+    {
+        GridModel* g = w->grdPage->grid();
+        const int r = g->AddItem();
+        auto fee = std::make_shared<clsFee>();
+        fee->RelBillCode = sale;
+        fee->RelOrderType = 41;
+        fee->WSFMoney = owed;
+        fee->BCSFMoney = 1;
+        g->SetRowData(r, QVariant::fromValue(fee));
+        g->SetTextMatrix(r, g->ColIndex(QStringLiteral("RelBillCode")), sale);
+        g->SetTextMatrix(r, g->ColIndex(QStringLiteral("WSFMoney")), CStr(QVariant(owed)));
+        g->SetTextMatrix(r, g->ColIndex(QStringLiteral("BCSFMoney")), QStringLiteral("1"));
+        MsgBoxSeam::ClearLog();
+        ASSERT_TRUE(g->MoveTo(r, g->ColIndex(QStringLiteral("BCSFMoney"))) && g->EditCell());
+        EXPECT_FALSE(g->CommitEdit(QStringLiteral("-1")));
+        EXPECT_TRUE(Boxes().value(0).contains(QStringLiteral("本次收付金额不能为负数"))) << "typed 81";
+        g->CancelEdit();
+        fee->BCSFMoney = -1;
+        g->SetTextMatrix(r, g->ColIndex(QStringLiteral("BCSFMoney")), QStringLiteral("-1"));
+        w->CalcOrderFeePrice(QString());
+    }
+    refusedSave("receipt handed in", ("第1行[" + sale.toStdString() + "]：本次收付金额不能为负数，退款请用退货单据！").c_str());
+
+    // The probe's save: the line writer itself refuses them, and the header of a receipt below zero.
+    const QString customer = QStringLiteral("Customer=客户"), code = QStringLiteral("CustomerCode=K1");
+    const struct {
+        const char* road;
+        QStringList args;
+    } probe[] = {
+        {"probe price", {QStringLiteral("41"), QStringLiteral("XSP1"), customer, code, QStringLiteral("OutCK=W1"), QStringLiteral("--line"),
+                         QStringLiteral("CLCode=G1,Amount=2,Price=-1")}},
+        {"probe quantity", {QStringLiteral("41"), QStringLiteral("XSP2"), customer, code, QStringLiteral("OutCK=W1"), QStringLiteral("--line"),
+                            QStringLiteral("CLCode=G1,Amount=-1,Price=5")}},
+        {"probe receipt line", {QStringLiteral("81"), QStringLiteral("SKP1"), customer, code, QStringLiteral("TotalPrice=1"), QStringLiteral("--fee"),
+                                QStringLiteral("RelBillCode=") + sale + QStringLiteral(",RelOrderType=41,BCSFMoney=-1")}},
+        {"probe receipt header", {QStringLiteral("81"), QStringLiteral("SKP2"), customer, code, QStringLiteral("TotalPrice=-1")}},
+    };
+    for (const auto& c : probe) {
+        const QStringList out = Run(QStringList{QStringLiteral("vsave")} + c.args);
+        EXPECT_EQ(out.value(0), QStringLiteral("False")) << c.road << "\n" << out.join(u'\n').toStdString();
+        unchanged(c.road);
+    }
+    // What the kinds can hold is still taken: a receipt of 1 settles the sale by 1.
+    const QStringList taken = Run({QStringLiteral("vsave"), QStringLiteral("81"), QStringLiteral("SKP3"), customer, code, QStringLiteral("TotalPrice=1"),
+                                   QStringLiteral("--fee"),
+                                   QStringLiteral("RelBillCode=") + sale + QStringLiteral(",RelOrderType=41,BCSFMoney=1")});
+    EXPECT_EQ(taken.value(0), QStringLiteral("True")) << taken.join(u'\n').toStdString();
+    EXPECT_DOUBLE_EQ(Num(owedSql), owed - 1);
 }
 
 DB_ENGINES(ProbeOrderSaveTest);
