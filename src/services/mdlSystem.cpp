@@ -254,6 +254,15 @@ bool CheckWritePerm(long msgId, long oper) {
 
 bool CheckOutputPerm(long msgId) { return CheckOperPerm(msgId > 0 && PermOffers(msgId, 7) ? msgId : MsgIDExport, 7); }
 
+bool IsOthersRecordDenied(long msgId, const QString& maker) {
+    return OnlyOperMe == 1 && !maker.isEmpty() && maker != UserName && IsOperDenied(msgId, 5);
+}
+
+QString OthersRecordText(const QString& maker) {
+    return QStringLiteral("该单据由[") + maker +
+           QStringLiteral("]制作，只有具有审核权限能够修改其他人的信息，无审核权限只能修改自己的信息！");
+}
+
 bool CheckAccountSetPerm(long msgId) {
     bool denied = true;
     if (msgId == MsgIDBackup) denied = IsOperDenied(MsgIDBackup, 6);
