@@ -58,6 +58,22 @@ void holdOnlyGivenRights() {
         const long role = perm.RoleID.toLong();
         if (!rights.IsStored(role)) perm.PermString = rights.Held(role, perm.PermString);
     }
+    // A right is read from its function's own module whichever module is in front: the other modules'
+    // functions join as the owner holds them; a code the front module shares keeps the front module's entry.
+    if (RoleStrIndex.isEmpty()) return;
+    RecordsetPtr rs = openRsOrRaise(QStringLiteral("Select ID, Code, PermString From Sys_Roles Order By ID"));
+    for (; !rs->Eof(); rs->MoveNext()) {
+        const long code = svcNum(rs->Fields(1));
+        if (code == 0 || PermDict.contains(PermKey(PermUserID, code))) continue;
+        const long id = svcNum(rs->Fields(0));
+        clsPerm perm;
+        perm.UserID = PermUserID;
+        perm.MsgID = code;
+        perm.RoleID = QString::number(id);
+        perm.PermString = rights.Held(id, svcText(rs->Fields(2)));
+        PermDict.insert(perm.Key(), perm);
+    }
+    rs->Close();
 }
 
 void replaceListEntry(long ownerId, long roleId) {
