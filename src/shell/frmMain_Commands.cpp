@@ -479,15 +479,15 @@ void frmMain::userSwitch() {
         InitUserPerm();
         InitUserRptPermEx(GetGroupPermMsgID(TableGroup), UserID);
         Panel(5)->setText(QStringLiteral("当前用户：") + UserName);
-        if (child) closeUnbrowsable();
-        if (child && mdiArea->subWindowList().isEmpty()) {
-            // Nothing the new user may browse was open: the program's own module takes the window.
-            long assets = 5;
-            OpenFile(assets);
-        }
         if (child) {
+            closeUnbrowsable();
             AddLoginLog(UserName);
             loggedLogin_ = LoginSerial;
+            // Nothing the new user may browse was open: the program's own module takes the window.
+            if (mdiArea->subWindowList().isEmpty()) {
+                long assets = 5;
+                OpenFile(assets);
+            }
             return;
         }
     }
