@@ -26,7 +26,9 @@ constexpr int kVouchers = 100000;
 constexpr int kCustomers = 2000;
 const QDate kToday(2024, 12, 31);
 
-// Sales vouchers over three years, terms of 0 to 60 days, some partly paid, a few voided.
+// Sales vouchers over three years, terms of 0 to 60 days, some partly paid, a few voided: as the voucher window
+// stores them, issues (InOutType −1) whose part paid a receipt of the customer's carries, so that what each
+// customer owes is what its open vouchers leave.
 clsDbAdo& AgedDb() {
     static QTemporaryDir dir;
     static clsDbAdo db;
@@ -39,12 +41,15 @@ clsDbAdo& AgedDb() {
     for (int v = 1; v <= kVouchers; ++v) {
         const int c = 1 + (v * 7919) % kCustomers;
         const QDate date = kToday.addDays(-(v * 37) % 1100);
-        db.ExecSQLParams(QStringLiteral("INSERT INTO JXC_IOCK (ID, Code, OrderType, Customer, BillDate, SFKTimeLimit, "
-                                        "TotalPrice, YSFMoney, FlagE) VALUES (?, ?, 41, ?, ?, ?, ?, ?, ?)"),
+        db.ExecSQLParams(QStringLiteral("INSERT INTO JXC_IOCK (ID, Code, OrderType, InOutType, Customer, BillDate, SFKTimeLimit, "
+                                        "TotalPrice, YSFMoney, FlagE) VALUES (?, ?, 41, -1, ?, ?, ?, ?, ?, ?)"),
                          {v, QStringLiteral("S%1").arg(v), QStringLiteral("客户%1").arg(c, 4, 10, QLatin1Char('0')),
                           date.toString(QStringLiteral("yyyy-MM-dd 00:00:00")), (v % 5) * 15, 100 + v % 900,
                           v % 3 ? 0 : 50, v % 97 ? 0 : -1});
     }
+    db.ExecSQL(QStringLiteral("INSERT INTO JXC_SFB (ID, Code, OrderType, Customer, BillDate, TotalPrice) "
+                              "SELECT Min(ID), 'R' || Min(ID), 81, Customer, Max(BillDate), Sum(YSFMoney) FROM JXC_IOCK "
+                              "WHERE YSFMoney<>0 And FlagE<>-1 GROUP BY Customer"));
     db.CommitTrans();
     return db;
 }
@@ -62,6 +67,8 @@ void Analysis(benchmark::State& state) {
     clsDbAdo& db = AgedDb();
     gDbData = std::shared_ptr<clsDbAdo>(&db, [](clsDbAdo*) {});
     UserID = 1;
+    // An account set of today's version: its voided vouchers owe nothing.
+    DBVer = 16;
     GridModel grid;
     Layout(grid);
     RecordsetPtr rs;
@@ -84,10 +91,10 @@ QString GroupedSql() {
     for (int k = 1; k <= 9; ++k) {
         QString cond = k == 9 ? age + QStringLiteral(">731") : age + QStringLiteral("<=") + QString::number(upper[k - 1]);
         if (k > 1 && k < 9) cond += QStringLiteral(" And ") + age + u'>' + QString::number(upper[k - 2]);
-        sql += QStringLiteral(",Sum(Case When ") + cond + QStringLiteral(" Then TotalPrice-YSFMoney Else 0 End) As Days") +
+        sql += QStringLiteral(",Sum(Case When ") + cond + QStringLiteral(" Then TotalPrice-YSFMoney-YTMoney-YUSFK Else 0 End) As Days") +
                QString::number(k);
     }
-    return sql + QStringLiteral(" From JXC_IOCK Where OrderType=41 And Coalesce(FlagE,0)<>-1 Group By Customer Order By Customer");
+    return sql + QStringLiteral(" From JXC_IOCK Where OrderType=41 And FlagE>-1 Group By Customer Order By Customer");
 }
 
 void GroupedSelect(benchmark::State& state) {

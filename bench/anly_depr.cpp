@@ -1,6 +1,7 @@
 // The depreciation analyses of the report window (per asset, per department, per asset type) over 100 000
-// cards with one booked month, on an SQLite account set and, when the tests' server is named in
-// LANXU_TEST_PG, on a PostgreSQL one. Each analysis must end within 2 s; the times are printed against it.
+// cards with two booked months, for the second month and for their year, on an SQLite account set and, when the
+// tests' server is named in LANXU_TEST_PG, on a PostgreSQL one. Each analysis must end within 2 s; the times
+// are printed against it.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -23,7 +24,7 @@ namespace {
 
 constexpr double kLimitMs = 2000;
 
-// kBenchRows straight-line cards in 50 departments and 30 types, April 2024 booked for all of them.
+// kBenchRows straight-line cards in 50 departments and 30 types, March and April 2024 booked for all of them.
 std::shared_ptr<clsDbAdo> MakeSet(bool server) {
     auto db = std::make_shared<clsDbAdo>();
     static QTemporaryDir dir;
@@ -53,7 +54,8 @@ std::shared_ptr<clsDbAdo> MakeSet(bool server) {
     }
     db->CommitTrans();
     QString all;
-    if (!EquipZJFOfMonth(*db, 2024, 4, all).ok) std::fprintf(stderr, "the month was not booked\n");
+    for (int month : {3, 4})
+        if (!EquipZJFOfMonth(*db, 2024, month, all).ok) std::fprintf(stderr, "the month was not booked\n");
     return db;
 }
 
@@ -76,7 +78,10 @@ void Analysis(benchmark::State& state, bool server) {
     for (auto _ : state) {
         RecordsetPtr rs;
         QString condition;
-        AnlyEquipZJF(rs, &grid, QStringLiteral("2024-04-01"), QStringLiteral("2024-04-30"), condition, state.range(0), 0);
+        // The year asks where each card stood before its first month of the period, which the month does not.
+        const bool year = state.range(1) == 1;
+        AnlyEquipZJF(rs, &grid, year ? QStringLiteral("2024-01-01") : QStringLiteral("2024-04-01"),
+                     year ? QStringLiteral("2024-12-31") : QStringLiteral("2024-04-30"), condition, state.range(0), 0);
         if (!rs || (state.range(0) == 0 && rs->RecordCount() != kBenchRows)) state.SkipWithError("the analysis is short");
     }
     gDbData.reset();
@@ -91,8 +96,8 @@ void OnServer(benchmark::State& state) {
     Analysis(state, true);
 }
 
-BENCHMARK(OnFile)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(OnServer)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(OnFile)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(OnServer)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 
@@ -105,16 +110,20 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const char* forms[] = {"per asset", "by department", "by asset type"};
     BenchVerdict verdict = reporter.Verdict();
+    const char* periods[] = {"the month", "its year"};
     for (const char* engine : {"OnFile", "OnServer"})
-        for (int form = 0; form < 3; ++form) {
-            // The server's side runs only with a server to run on.
-            const auto at = reporter.ms.find(std::string(engine) + "/" + std::to_string(form) + "/iterations:3");
-            if (at == reporter.ms.end() && std::string(engine) == "OnServer") continue;
-            verdict.Figure(QStringLiteral("%1, depreciation analysis %2 of %3 booked cards, ms")
-                               .arg(QLatin1String(engine), QLatin1String(forms[form]))
-                               .arg(kBenchRows),
-                           at == reporter.ms.end() ? -1 : at->second, kLimitMs, {}, 0);
-        }
+        for (int period = 0; period < 2; ++period)
+            for (int form = 0; form < 3; ++form) {
+                // The server's side runs only with a server to run on.
+                const auto at = reporter.ms.find(std::string(engine) + "/" + std::to_string(form) + "/" +
+                                                 std::to_string(period) + "/iterations:3");
+                if (at == reporter.ms.end() && std::string(engine) == "OnServer") continue;
+                verdict.Figure(QStringLiteral("%1, depreciation analysis %2 of %3 booked cards over %4, ms")
+                                   .arg(QLatin1String(engine), QLatin1String(forms[form]))
+                                   .arg(kBenchRows)
+                                   .arg(QLatin1String(periods[period])),
+                               at == reporter.ms.end() ? -1 : at->second, kLimitMs, {}, 0);
+            }
     // LANXU_BENCH_KEEP_DB keeps the server's account set for a look at its statements afterwards.
     if (!qEnvironmentVariableIsEmpty("LANXU_BENCH_KEEP_DB"))
         std::printf("kept: lanxu_bench_anly_%lld\n", qlonglong(QCoreApplication::applicationPid()));

@@ -302,12 +302,21 @@ int main(int argc, char** argv) {
                     {5074, "资产类型折旧汇总表 of 2024", "资产类型折旧汇总表: print preview"},
                     {5126, "资产清单", "资产清单: print preview"}};
     for (const auto& a : analyses) {
-        // The analyses that show their progress have 5 s; the others 1 s.
-        Step(a.name, a.id == 5126 ? 1000 : 5000, [&] {
-            if (!Choose(report.get(), a.id)) std::printf("  (no analysis %ld)\n", a.id);
-            SetYear(report.get(), 2024);
-            Query(report.get());
-        });
+        if (a.id == 5126) {
+            Step(a.name, 1000, [&] {
+                if (!Choose(report.get(), a.id)) std::printf("  (no analysis %ld)\n", a.id);
+            });
+        } else {
+            // A click runs the analysis at the window's period, 查询 over the year: two waits, each timed apart.
+            // The click's run shows its progress and has 5 s; the year's has 2 s.
+            Step((QByteArray(a.name).left(QByteArray(a.name).indexOf(" of ")) + ": chosen").constData(), 5000, [&] {
+                if (!Choose(report.get(), a.id)) std::printf("  (no analysis %ld)\n", a.id);
+            });
+            Step(a.name, 2000, [&] {
+                SetYear(report.get(), 2024);
+                Query(report.get());
+            });
+        }
         Step(a.previewName, 5000, preview);
     }
     Step("report window closed, the list open", 1000, [&] {

@@ -1660,7 +1660,10 @@ void AnlyEquipZJF(RecordsetPtr& rs, GridModel* grid, const QString& strBegin, co
             QStringLiteral(" Z Where Not ") + same +
             QStringLiteral(" Union All Select g,0,0,0,0,ym,0,pm,0,0,0,0 From moved"
                            " Union All Select zg,0,0,0,0,-ym,0,-pm,0,0,0,0 From moved");
-        return moved + QStringLiteral("SELECT ") + g + u',' + sums + QStringLiteral(" FROM (") + rows + QStringLiteral(") Z Group By ") + g;
+        // A card without a department (or type) is one row whether its field is empty or null.
+        const QString key = QStringLiteral("Coalesce(") + g + QStringLiteral(",'')");
+        return moved + QStringLiteral("SELECT ") + key + QStringLiteral(" As ") + g + u',' + sums + QStringLiteral(" FROM (") + rows +
+               QStringLiteral(") Z Group By ") + key;
     };
     QString sql;
     if (lngType == 1) {

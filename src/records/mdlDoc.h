@@ -55,9 +55,6 @@ void ObjectDel(long lngGridType, long lMsgID, GridModel* grid, const QString& st
 bool CanEditObject(long lMsgID, GridModel* grid, const QString& strTable);
 // True when record lngID of strTable may be changed or deleted by the user; false after a warning.
 bool IsCanEditObject(long lMsgID, long lngID, const QString& strTable);
-// The owner rule, one for every road that changes or deletes a record: with the option OnlyOperMe, a record
-// another user made (maker) is refused to a user without the audit right of lMsgID; without it, never.
-bool IsOthersRecordDenied(long lMsgID, const QString& maker);
 // Whether the user may save a change of stored record lngID as its entry window saves it: under a flow
 // (underFlow), as IsCanEditObject; and a record another user made (maker, when given) by the owner rule.
 // False after the warning. The entry window and the batch edit of cards ask it.

@@ -18,6 +18,7 @@
 #include "services/EditStamp.h"
 #include "services/RowDependants.h"
 #include "services/SysLog.h"
+#include "services/WriteRights.h"
 #include "services/mdlSystem.h"
 #include "util/Err.h"
 #include "util/vb.h"
@@ -156,21 +157,16 @@ bool IsCanEditObject(long lMsgID, long lngID, const QString& strTable) {
         return false;
     }
     if (IsOthersRecordDenied(DelMsgID(lMsgID), maker)) {
-        Warn(QStringLiteral("该单据由[") + maker +
-             QStringLiteral("]制作，只有具有审核权限能够修改其他人的信息，无审核权限只能修改自己的信息！"));
+        Warn(OthersRecordText(maker));
         return false;
     }
     return true;
 }
 
-bool IsOthersRecordDenied(long lMsgID, const QString& maker) {
-    return OnlyOperMe == 1 && !maker.isEmpty() && maker != UserName && IsOperDenied(lMsgID, 5);
-}
-
 bool IsRecordChangeAllowed(long lMsgID, long lngID, const QString& strTable, bool underFlow, const QString& maker) {
     if (underFlow && !IsCanEditObject(lMsgID, lngID, strTable)) return false;
     if (IsOthersRecordDenied(lMsgID, maker)) {
-        Warn(QStringLiteral("只有具审核权限能够修改其他人的信息，无审核权限只能修改自己的信息！ "));
+        Warn(OthersRecordText(maker));
         return false;
     }
     return true;

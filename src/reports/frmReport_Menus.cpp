@@ -455,7 +455,8 @@ void frmReport::ExecCommand(long id) {
             if (CheckOutputPerm(kRptMsgLayout)) return;
             GridDispImpExp(-1, g, type, 0, 0);
             return;
-        case 13:
+        case 13: // every style written to a file, as its neighbour writes one
+            if (CheckOutputPerm(kRptMsgLayout)) return;
             GridDispExpBySql(-1, allLayouts);
             return;
         case 14:

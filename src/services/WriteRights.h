@@ -1,4 +1,6 @@
 #pragma once
+#include <QString>
+
 // The rights of the commands that write or put data out: one rule for every window, on the permission test
 // of mdlSystem.h.
 
@@ -19,3 +21,10 @@ bool IsWriteDenied(long msgId, long oper);
 // Every export and print: 打印 (7) of the window's right msgId, or of 导出数据 (MsgIDExport) where the window
 // guards no kind of record or its right has no such operation. True when refused, after the message.
 bool CheckOutputPerm(long msgId);
+
+// The owner rule (无审核权限仅能修改删除自己的单据), one for records and vouchers on every road that changes or
+// deletes them: with the option OnlyOperMe, what another user made (maker) is refused to a user without
+// operation 5 of msgId; without the option, never.
+bool IsOthersRecordDenied(long msgId, const QString& maker);
+// The refusal of the owner rule, naming the maker.
+QString OthersRecordText(const QString& maker);

@@ -213,6 +213,9 @@ bool AddEditOrder(clsOrder& cOrder, long lngOperType) {
         before.CustomerCode = rs->FieldText(rs->FieldIndex(QStringLiteral("CustomerCode")));
         before.Vender = rs->FieldText(rs->FieldIndex(QStringLiteral("Vender")));
         before.Customer = rs->FieldText(rs->FieldIndex(QStringLiteral("Customer")));
+        // The maker stays who made the voucher, whoever saves it again.
+        if (const QString maker = rs->FieldText(rs->FieldIndex(QStringLiteral("BillMan"))); !maker.isEmpty())
+            cOrder.BillMan = maker;
         cOrder.Serial(false, rs.get());
         if (!rs->Update()) return fail(rs->ErrText());
         cOrder.ID = long(std::nearbyint(Val(rs->FieldText(rs->FieldIndex(QStringLiteral("ID"))))));

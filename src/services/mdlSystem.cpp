@@ -58,6 +58,22 @@ void holdOnlyGivenRights() {
         const long role = perm.RoleID.toLong();
         if (!rights.IsStored(role)) perm.PermString = rights.Held(role, perm.PermString);
     }
+    // A right is read from its function's own module whichever module is in front: the other modules'
+    // functions join as the owner holds them; a code the front module shares keeps the front module's entry.
+    if (RoleStrIndex.isEmpty()) return;
+    RecordsetPtr rs = openRsOrRaise(QStringLiteral("Select ID, Code, PermString From Sys_Roles Order By ID"));
+    for (; !rs->Eof(); rs->MoveNext()) {
+        const long code = svcNum(rs->Fields(1));
+        if (code == 0 || PermDict.contains(PermKey(PermUserID, code))) continue;
+        const long id = svcNum(rs->Fields(0));
+        clsPerm perm;
+        perm.UserID = PermUserID;
+        perm.MsgID = code;
+        perm.RoleID = QString::number(id);
+        perm.PermString = rights.Held(id, svcText(rs->Fields(2)));
+        PermDict.insert(perm.Key(), perm);
+    }
+    rs->Close();
 }
 
 void replaceListEntry(long ownerId, long roleId) {
@@ -253,6 +269,15 @@ bool CheckWritePerm(long msgId, long oper) {
 }
 
 bool CheckOutputPerm(long msgId) { return CheckOperPerm(msgId > 0 && PermOffers(msgId, 7) ? msgId : MsgIDExport, 7); }
+
+bool IsOthersRecordDenied(long msgId, const QString& maker) {
+    return OnlyOperMe == 1 && !maker.isEmpty() && maker != UserName && IsOperDenied(msgId, 5);
+}
+
+QString OthersRecordText(const QString& maker) {
+    return QStringLiteral("该单据由[") + maker +
+           QStringLiteral("]制作，只有具有审核权限能够修改其他人的信息，无审核权限只能修改自己的信息！");
+}
 
 bool CheckAccountSetPerm(long msgId) {
     bool denied = true;

@@ -122,6 +122,7 @@ private:
     void defineCommandBars();
     void tickClock();
     void userSwitch();
+    void closeUnbrowsable();
     bool adminTest();
     void runDialog(QDialog* dialog);
     void openAnotherAccountSet();

@@ -41,6 +41,7 @@
 #include "shell/ReportWindow.h"
 #include "shell/frmAbout.h"
 #include "shell/frmMain.h"
+#include "shell/paneDoc.h"
 #include "util/Err.h"
 #include "vouchers/dlgFindOrder.h"
 
@@ -489,13 +490,32 @@ void frmMain::userSwitch() {
         InitUserRptPermEx(GetGroupPermMsgID(TableGroup), UserID);
         Panel(5)->setText(QStringLiteral("当前用户：") + UserName);
         if (child) {
+            closeUnbrowsable();
             AddLoginLog(UserName);
             loggedLogin_ = LoginSerial;
+            // Nothing the new user may browse was open: the program's own module takes the window.
+            if (mdiArea->subWindowList().isEmpty()) {
+                long assets = 5;
+                OpenFile(assets);
+            }
             return;
         }
     }
     mbLogin = false;
     OpenFile(0);
+}
+
+void frmMain::closeUnbrowsable() {
+    // The lists the previous user opened stay only where the new user may browse them, as opening asks.
+    for (QMdiSubWindow* sub : mdiArea->subWindowList()) {
+        IModuleWindow* doc = ModuleWindowOf(sub->widget());
+        const long right = doc ? paneDoc::ModuleListRight(doc->SoftID()) : 0;
+        if (right != 0 && IsOperDenied(right, 1)) {
+            sub->close();
+            delete sub;
+        }
+    }
+    FollowActiveModule();
 }
 
 bool frmMain::databaseUpgrade() {

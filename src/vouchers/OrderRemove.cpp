@@ -20,6 +20,7 @@
 #include "services/EditStamp.h"
 #include "services/clsOrder.h"
 #include "services/mdlJxc.h"
+#include "services/WriteRights.h"
 #include "services/mdlSystem.h"
 #include "util/Err.h"
 #include "util/vb.h"
@@ -163,7 +164,19 @@ void LoadStoredMtls(clsDbAdo& db, const clsOrder& o, GridModel& grid) {
     });
 }
 
+QString OrderOwnerRefusal(const clsOrder& o) {
+    const QString table = GetOrderTableName(o.OrderType());
+    if (OnlyOperMe != 1 || !gDbData || table.isEmpty() || o.Code.isEmpty()) return QString();
+    // The stored maker: the window's record may carry whatever its header holds.
+    RecordsetPtr rs = gDbData->OpenRsParams(QStringLiteral("Select BillMan From ") + table +
+                                                QStringLiteral(" Where Code =? And OrderType =?"),
+                                            {o.Code, qint32(o.OrderType())});
+    const QString maker = rs && !rs->Eof() ? CStr(rs->Fields(0)) : QString();
+    return IsOthersRecordDenied(GetMsgIDByOrderType(o.OrderType()), maker) ? OthersRecordText(maker) : QString();
+}
+
 QString OrderRemoveRefusal(const clsOrder& o, bool isVoid) {
+    if (const QString other = OrderOwnerRefusal(o); !other.isEmpty()) return other;
     QString yy;
     if (IsHasYY(o, yy))
         return (isVoid ? QStringLiteral("该单据已被引用，无法作废！\r") : QStringLiteral("该单据已被引用，无法修改或删除！\r")) + yy;

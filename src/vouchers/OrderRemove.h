@@ -12,9 +12,13 @@ class GridModel;
 class clsDbAdo;
 class clsOrder;
 
-// Why the stored voucher cannot be deleted (or voided); empty when it may go. A voucher another one
-// references, and under average costing an incoming voucher later stock vouchers follow, cannot go
-// either way; an audited or executed one cannot be deleted.
+// The owner rule on a stored voucher, read from its stored maker: the refusal, or empty when the user may
+// change or delete it. Every road that edits, deletes or voids a voucher asks it before any question.
+QString OrderOwnerRefusal(const clsOrder& cOrder);
+
+// Why the stored voucher cannot be deleted (or voided); empty when it may go. Another user's voucher under
+// the owner rule, a voucher another one references, and under average costing an incoming voucher later
+// stock vouchers follow, cannot go either way; an audited or executed one cannot be deleted.
 QString OrderRemoveRefusal(const clsOrder& cOrder, bool isVoid);
 
 // Deletes (or voids) the vouchers and takes back their effects, in one transaction. feeLines: the fee

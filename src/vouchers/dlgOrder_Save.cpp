@@ -96,7 +96,8 @@ bool dlgOrder::CheckOrderHeader(clsOrder& cOrder) {
     if (cOrder.ID == 0) cOrder.BillDate = dtpDate->date().toString(QStringLiteral("yyyy-MM-dd"));
     cOrder.ObjID = mlngObjID;
     if (cOrder.Agio == 0) cOrder.Agio = 1;
-    cOrder.BillMan = UserName;
+    // The maker stays who made the voucher, whoever saves it again.
+    if (cOrder.ID == 0 || cOrder.BillMan.isEmpty()) cOrder.BillMan = UserName;
     cOrder.Branch = DftDeptName;
     cOrder.OrderCaption = mstrCaption;
     if (cOrder.AuthStatus.isEmpty()) cOrder.AuthStatus = QStringLiteral("未提交/未通过");
@@ -398,6 +399,11 @@ bool dlgOrder::ProcSaveOrder(bool bAddNew) {
         if (!mcOrder) return false;
         // The right is asked before any check shows a box: a user who may not save hears nothing else.
         if (CheckOperPerm(mlngMsgID, mcOrder->ID != 0 ? 3 : 2)) return false;
+        if (mcOrder->ID != 0)
+            if (const QString other = OrderOwnerRefusal(*mcOrder); !other.isEmpty()) {
+                MsgBox(other, vbExclamation);
+                return false;
+            }
         if (mcOrder->CheckFlag == 1) {
             MsgBox(QStringLiteral("单据已经审核过，不能修改!"), vbInformation);
             return false;
@@ -530,6 +536,12 @@ void dlgOrder::ProcOrder(long lOper, bool bCheckHeader) {
     mbOperDone = false;
     if (mbStoring) return;
     if (CheckOperPerm(mlngMsgID, lOper == 9 ? 4 : lOper)) return;
+    // Another user's voucher, as the right is: before any other word.
+    if ((lOper == 3 || lOper == 4 || lOper == 9) && mcOrder && mcOrder->ID != 0)
+        if (const QString other = OrderOwnerRefusal(*mcOrder); !other.isEmpty()) {
+            MsgBox(other, vbExclamation);
+            return;
+        }
     try {
         const long t = mlngOrderType;
         GridModel* g = grdPage->grid();

@@ -428,6 +428,23 @@ TEST_P(DeprAnlyTest, GroupedFormsDisposedAssetsAndFilters) {
     EXPECT_EQ(rs->RecordCount(), 2);
 }
 
+// A card without a department is one row of the summary whether its field is empty text (a card saved at the
+// window) or null (an imported one), on the card and in its booked months alike.
+TEST_P(DeprAnlyTest, CardsWithoutADepartmentAreOneRow) {
+    for (const char* table : {"EquipMent Set UseDepartMent=%1 Where ID=%2", "Equip_ZJDetail Set UseDepartMent=%1 Where ObjID=%2"})
+        for (const auto& [id, blank] : {std::pair{1, "Null"}, std::pair{2, "''"}})
+            ASSERT_TRUE(db.ExecSQL(QStringLiteral("Update ") + QString::fromLatin1(table).arg(QString::fromLatin1(blank)).arg(id)));
+    RecordsetPtr byDept = Run(1);
+    ASSERT_TRUE(byDept);
+    int blankRows = 0;
+    for (byDept->MoveFirst(); !byDept->Eof(); byDept->MoveNext())
+        if (CStr(byDept->Fields(QStringLiteral("UseDepartMent"))).isEmpty()) {
+            ++blankRows;
+            EXPECT_DOUBLE_EQ(Val(byDept->Fields(QStringLiteral("SumOriginValue"))), 24000);
+        }
+    EXPECT_EQ(blankRows, 1);
+}
+
 // A card waiting in its approval flow or sent back by it is in no run, so in no analysis either: not as a row of
 // zeros in the per-asset form, nor as a department of its own in the summary. A concluded flow counts.
 TEST_P(DeprAnlyTest, ACardInItsFlowOrSentBackIsNotAnalysed) {

@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 
+#include "services/WriteRights.h"
 #include "services/mdlUsers.h"
 #include "assets/EquipReconcile.h"
 #include "assets/mdlRpt.h"
@@ -168,7 +169,8 @@ TEST_P(EntryWindowTest, SaveRefusalsComeInOrderAndWriteNothing) {
     Set(QStringLiteral("Name"), QStringLiteral("乙"));
     MsgBoxSeam::ClearLog();
     EXPECT_FALSE(w->SaveData(true));
-    EXPECT_EQ(Texts().last(), QStringLiteral("只有具审核权限能够修改其他人的信息，无审核权限只能修改自己的信息！ "));
+    // The list's 修改 and 删除 say it in the same words, naming the maker.
+    EXPECT_EQ(Texts().last(), OthersRecordText(CStr(Col(2, "BillMan"))));
     EXPECT_EQ(CStr(Col(2, "Name")), QStringLiteral("铣床"));
     OnlyOperMe = 0;
     Open(3, 2);

@@ -11,6 +11,7 @@
 #include <QPrinter>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTest>
 
 #include "io/mdlIO.h"
 #include "platform/ui/CommandBars.h"
@@ -731,6 +732,16 @@ TEST_P(ReportMenuTest, AViewingUserChangesNoSettingsAndExportsNothing) {
         {"设置班次时间", [&] { w->tbrTop_ButtonMenuClick(MenuItem(QStringLiteral("Set"), QStringLiteral("setbc"))); }},
         {"设置提前提醒天数", [&] { w->tbrTop_ButtonMenuClick(MenuItem(QStringLiteral("Set"), QStringLiteral("settipdays"))); }},
         {"导出", [&] { w->tbrTop_ButtonClick(w->TopButton(QStringLiteral("Export"))); }},
+        // The report tree's right-click menu, as its neighbour 导出网格样式 of the grid's.
+        {"导出所有网格样式", [&] {
+             QWidget* tree = w->treeGroup->viewport();
+             QTest::mousePress(tree, Qt::RightButton, Qt::NoModifier, QPoint(5, 5));
+             auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+             ASSERT_TRUE(menu && menu->isVisible());
+             for (QAction* a : menu->actions())
+                 if (a->text() == QStringLiteral("导出所有网格样式"))
+                     QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(a).center());
+         }},
         {"设置缺省报表: 增加", [&] {
              w->tbrTop_ButtonMenuClick(MenuItem(QStringLiteral("Set"), QStringLiteral("dftrpt")));
              for (QWidget* t : QApplication::topLevelWidgets())

@@ -27,6 +27,7 @@
 #include "services/clsFee.h"
 #include "services/clsPerm.h"
 #include "services/mdlJxc.h"
+#include "services/WriteRights.h"
 #include "services/mdlSystem.h"
 #include "support/BusyTimeout.h"
 #include "support/ProbeFixture.h"
@@ -2090,6 +2091,75 @@ TEST_P(OrderSaveTest, ACustomerWithoutAHandlerKeepsTheVouchers) {
     w->mcOrder->Customer = QStringLiteral("有人客户");
     w->UpdateCtrlByCustomer();
     EXPECT_EQ(Field(QStringLiteral("EmpMan")), QStringLiteral("王五"));
+}
+
+// 无审核权限仅能修改删除自己的单据 holds on vouchers as on records: ue, with 修改 and 删除 of the kind but no 审核, is
+// refused Admin's voucher at the window's 保存 and 删除 and at the list's 删除, in the records' words and before any
+// other box. Whoever saves a voucher again, its maker stays who made it: an auditor saving ue's, ue saving Admin's
+// with the option off.
+TEST_P(OrderSaveTest, TheOwnerRuleKeepsOthersVouchersAndTheMakerStays) {
+    const long msgId = GetMsgIDByOrderType(31);
+    const auto as = [&](const char* user, const char* perm) {
+        UserName = QString::fromLatin1(user);
+        PermDict.clear();
+        clsPerm p;
+        p.PermString = QString::fromLatin1(perm);
+        PermDict.insert(PermKey(PermUserID, msgId), p);
+    };
+    const auto amountOf = [&](const QString& code) {
+        return Num(QStringLiteral("Select Sum(Amount) From JXC_IOCKCJB Where BillCode='") + code + u'\'');
+    };
+    const auto makerOf = [&](const QString& code) {
+        return Scalar(QStringLiteral("Select BillMan From JXC_IOCK Where Code='") + code + u'\'').toString();
+    };
+    const auto editAndSave = [&](const QString& code, double amount) {
+        Open(code, 31);
+        w->SetMsgID(msgId);
+        GridModel* g = w->grdPage->grid();
+        ASSERT_TRUE(g->MoveTo(g->FixedRows(), g->ColIndex(QStringLiteral("Amount"))) && g->EditCell());
+        ASSERT_TRUE(g->CommitEdit(QString::number(amount)));
+        MsgBoxSeam::ClearLog();
+        road::Click(road::ToolButton(w->tbrTop[0], QStringLiteral("Save")));
+    };
+    const auto keep = qScopeGuard([] { OnlyOperMe = 0; });
+    as("Admin", "AAAAAAAAAA");
+    const QString admins = SaveNew(31, {{"G1", 2}});
+    ASSERT_EQ(makerOf(admins), QStringLiteral("Admin"));
+
+    OnlyOperMe = 1;
+    as("ue", "AAAAXAAAAA");
+    editAndSave(admins, 5);
+    EXPECT_EQ(Boxes(), QStringList{OthersRecordText(QStringLiteral("Admin"))});
+    EXPECT_EQ(amountOf(admins), 2);
+    MsgBoxSeam::Script({QStringLiteral("Yes")});
+    road::Click(road::ToolButton(w->tbrTop[0], QStringLiteral("Delete")));
+    EXPECT_EQ(Boxes(), QStringList{OthersRecordText(QStringLiteral("Admin"))});
+    // Closed without its changes: the question to save them is answered No.
+    MsgBoxSeam::Script({QStringLiteral("No")});
+    w->close();
+    MsgBoxSeam::ClearLog();
+    EXPECT_EQ(DeleteFromList(admins, 31, {QStringLiteral("Yes")}), 0);
+    EXPECT_EQ(Boxes(), QStringList{QStringLiteral("单据【") + admins + QStringLiteral("】") + OthersRecordText(QStringLiteral("Admin"))});
+    EXPECT_EQ(Vouchers(31), 1);
+
+    // ue's own voucher is ue's to change; an auditor's save leaves it ue's.
+    const QString ues = SaveNew(31, {{"G1", 1}});
+    editAndSave(ues, 2);
+    EXPECT_EQ(amountOf(ues), 2) << Boxes().join(u'\n').toStdString();
+    w->close();
+    as("Admin", "AAAAAAAAAA");
+    editAndSave(ues, 3);
+    w->close();
+    EXPECT_EQ(amountOf(ues), 3);
+    EXPECT_EQ(makerOf(ues), QStringLiteral("ue"));
+
+    OnlyOperMe = 0;
+    as("ue", "AAAAXAAAAA");
+    editAndSave(admins, 4);
+    w->close();
+    EXPECT_EQ(amountOf(admins), 4);
+    EXPECT_EQ(makerOf(admins), QStringLiteral("Admin"));
+    ExpectReconciled("after the saves", true);
 }
 
 DB_ENGINES(OrderSaveTest);
