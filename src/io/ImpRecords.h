@@ -66,10 +66,13 @@ using ImpRowCheck = std::function<std::pair<QString, QString>(QVariantHash& valu
 // merge: for a row that updates a stored record, called with its ID before the write; what it gives is called
 // after the write and names the field and why the record may not take it (empty: the row stands).
 using ImpMergeCheck = std::function<std::function<std::pair<QString, QString>()>(qint64 id)>;
+// added: for a row that adds a record, called with its ID after the write; names the field and why the record
+// may not be stored as written (empty: the row stands).
 struct ImpTableRule {
     QStringList computed;
     std::function<ImpRowCheck()> start;
     ImpMergeCheck merge;
+    std::function<std::pair<QString, QString>(qint64 id)> added;
 };
 // By lower-case table name.
 QHash<QString, ImpTableRule>& ImpTableRules();

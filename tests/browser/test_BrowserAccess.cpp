@@ -127,6 +127,42 @@ TEST_P(BrowserAccessTest, ARecordImportCountsTheListAgain) {
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// A merge from the list: every other open list of cards (资产折旧 beside the asset list) shows the merged card's
+// new name and the card the merge added, without waiting for the next run.
+TEST_P(BrowserAccessTest, AMergeShowsInEveryOpenListOfCards) {
+    std::unique_ptr<QWidget> other(MakeDocument(5));
+    Browser* second = static_cast<frmDocument*>(other.get())->browser;
+    other->show();
+    second->LoadData(QStringLiteral("1=1"), 0);
+    const auto shows = [&](const QString& text) {
+        GridModel* g = second->PageGrid();
+        for (int r = g->FixedRows(); r < g->Rows(); ++r)
+            for (int c = 0; c < g->Cols(); ++c)
+                if (g->TextMatrix(r, c) == text) return true;
+        return false;
+    };
+    ASSERT_FALSE(shows(QStringLiteral("新车床")));
+    const QString csv = dir.filePath(QStringLiteral("merge.csv"));
+    QFile f(csv);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("资产编号,资产名称,资产类型,数量\nA01,新车床,固定资产,1\nZC93,新桌子,固定资产,1\n");
+    f.close();
+    const ImpTableRule card = ImpTableRules().take(QStringLiteral("equipment"));
+    b->WinCmdMsg(1076);
+    dlgImpData* d = OpenImpDataWindow();
+    ASSERT_TRUE(d);
+    OpenCsvInImpWindow(d, csv);
+    d->chk[dlgImpData::ImpCol]->setChecked(true);
+    MsgBoxSeam::ClearLog();
+    d->tbrTop_ButtonClick(QStringLiteral("Import"));
+    if (card.start) ImpTableRules().insert(QStringLiteral("equipment"), card);
+    ASSERT_TRUE(MsgBoxSeam::Log().value(0).text.startsWith(QStringLiteral("已成功导入2条记录！"))) << MsgBoxSeam::Log().value(0).text.toStdString();
+    EXPECT_TRUE(shows(QStringLiteral("新车床")));
+    EXPECT_TRUE(shows(QStringLiteral("ZC93")));
+    d->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 TEST_P(BrowserAccessTest, NewRowsReadBackThroughTheListsView) {
     RecordsetPtr rs = b->ImpListRows(3);
     ASSERT_TRUE(rs);

@@ -696,9 +696,9 @@ TEST_P(BrowserCmdTest, ABatchEditOfACardGoesByItsFlowAndTheAuditRight) {
         const char* told; // nullptr: the value is taken
     } cases[] = {
         {"1", "等待办理", "提交", "Admin", "车床已提交审核，不能修改或删除！"},
-        {"2", "办理审结", "通过", "Admin", "铣床已提交审核，不能修改或删除！"},
+        {"2", "办理审结", "通过", "Admin", "铣床已办理审结，没有审核权限不能修改或删除！"},
         // Concluded as an import concludes it: no decision, no maker.
-        {"5", "办理审结", "", "", "已提交审核，不能修改或删除！"},
+        {"5", "办理审结", "", "", "已办理审结，没有审核权限不能修改或删除！"},
         {"3", "未提交/未通过", "", "张三", "该单据由[张三]制作，只有具有审核权限能够修改其他人的信息"},
         {"4", "未提交/未通过", "", "Admin", nullptr},
         {"6", "", "", "Admin", nullptr},
