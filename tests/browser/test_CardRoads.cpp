@@ -11,7 +11,6 @@
 
 #include <functional>
 
-void BatchEditCard(Browser* b, const char* field, const QString& value, const QString& id);
 
 namespace {
 
@@ -118,22 +117,22 @@ TEST_P(CardRoadsTest, EveryRoadThatAddsOrChangesACardKeepsTheCardsRules) {
     const struct {
         const char* name;
         bool stored; // the road changes card A01, else it adds one
-        std::function<void(CardRoadsTest&, const QString&, const QString&)> apply;
+        std::function<void(const QString&, const QString&)> apply;
     } roads[] = {
-        {"新增资产", false, [](CardRoadsTest& t, const QString& f, const QString& v) { t.Window(2, 5101, f, v); }},
-        {"复制增加", false, [](CardRoadsTest& t, const QString& f, const QString& v) { t.Window(8, 5101, f, v); }},
-        {"资产变更", true, [](CardRoadsTest& t, const QString& f, const QString& v) { t.Window(3, 5101, f, v); }},
-        {"资产折旧 › 修改", true, [](CardRoadsTest& t, const QString& f, const QString& v) { t.Window(3, 5076, f, v); }},
-        {"批量修改", true, [](CardRoadsTest& t, const QString& f, const QString& v) { t.Batch(f, v); }},
-        {"导入新增", false, [](CardRoadsTest& t, const QString& f, const QString& v) { t.Import(false, QStringLiteral("ZN01"), f, v); }},
-        {"合并新增", false, [](CardRoadsTest& t, const QString& f, const QString& v) { t.Import(true, QStringLiteral("ZN01"), f, v); }},
-        {"合并", true, [](CardRoadsTest& t, const QString& f, const QString& v) { t.Import(true, QStringLiteral("A01"), f, v); }},
+        {"新增资产", false, [this](const QString& f, const QString& v) { Window(2, 5101, f, v); }},
+        {"复制增加", false, [this](const QString& f, const QString& v) { Window(8, 5101, f, v); }},
+        {"资产变更", true, [this](const QString& f, const QString& v) { Window(3, 5101, f, v); }},
+        {"资产折旧 › 修改", true, [this](const QString& f, const QString& v) { Window(3, 5076, f, v); }},
+        {"批量修改", true, [this](const QString& f, const QString& v) { Batch(f, v); }},
+        {"导入新增", false, [this](const QString& f, const QString& v) { Import(false, QStringLiteral("ZN01"), f, v); }},
+        {"合并新增", false, [this](const QString& f, const QString& v) { Import(true, QStringLiteral("ZN01"), f, v); }},
+        {"合并", true, [this](const QString& f, const QString& v) { Import(true, QStringLiteral("A01"), f, v); }},
     };
     const QString was = Cards();
     for (const auto& road : roads)
         for (const auto& rule : rules) {
             SCOPED_TRACE(std::string(road.name) + ' ' + rule.field + ' ' + rule.value);
-            road.apply(*this, QString::fromLatin1(rule.field), QString::fromLatin1(rule.value));
+            road.apply(QString::fromLatin1(rule.field), QString::fromLatin1(rule.value));
             EXPECT_TRUE(Last().contains(QString::fromUtf8(rule.words))) << Last().toStdString();
             // A road that changes A01 names it where the card is not the window's own.
             if (road.stored && QString::fromUtf8(road.name) == QStringLiteral("批量修改"))

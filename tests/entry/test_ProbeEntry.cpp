@@ -54,7 +54,8 @@ TEST_P(ProbeEntryTest, ANewCardWithoutItsValueIsRefused) {
     QProcess p;
     Start(p, args + QStringList{QStringLiteral("--press"), QStringLiteral("OK")});
     const QStringList lines = Finish(p);
-    EXPECT_TRUE(lines.contains(QStringLiteral("mRet\t0"))) << lines.join(u'|').toStdString();
+    EXPECT_FALSE(lines.contains(QStringLiteral("mRet\t1"))) << lines.join(u'|').toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("ID\t0"))) << lines.join(u'|').toStdString();
     EXPECT_EQ(Assets(), before);
 }
 

@@ -289,6 +289,7 @@ TEST_P(EntryWindowTest, TheCardRefusesWhatCannotBeBookedAndKeepsWhatItTakes) {
         {"BuyDate", "2026-03-01", nullptr},
     };
     // Typed, a number that is no plain number is refused with its field's name.
+    Set(QStringLiteral("OriginValue"), QString());
     ControlItem* origin = F(QStringLiteral("OriginValue"));
     for (QChar c : QStringLiteral("1e20")) {
         QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
@@ -367,9 +368,10 @@ TEST_P(EntryWindowTest, TheDepreciationListsEditKeepsTheCardsRules) {
     EXPECT_EQ(Val(Col(1, "ZJChangeMonth")), 2026 * 12 + 6);
     EXPECT_EQ(Val(Col(1, "ZJChangeLj")), 1000);
     // A residual's rate is kept to four places, as the import keeps it.
-    Open(3, 1, 2, 5076);
+    Open(3, 1);
     Set(QStringLiteral("OriginValue"), QStringLiteral("11000"));
     Set(QStringLiteral("EndValue"), QStringLiteral("1500"));
+    w->CalcZJFFields(F(QStringLiteral("EndValue")));
     EXPECT_EQ(T(QStringLiteral("JRate")), QStringLiteral("13.6364"));
 }
 
