@@ -86,6 +86,7 @@ TEST_P(EntryFromBrowserTest, AddCopyAndEditFromTheRegister) {
                   Type(w, "Name", QStringLiteral("新增的车床"));
                   Type(w, "EquipType", QStringLiteral("固定资产"));
                   Type(w, "Amount", QStringLiteral("2"));
+                  Type(w, "OriginValue", QStringLiteral("2000"));
               },
               QStringLiteral("OK"));
     EXPECT_EQ(Assets(), before + 1);
@@ -214,6 +215,7 @@ TEST_P(EntryFromBrowserTest, ThePagerAndRowNumbersFollowAddsAndDeletes) {
                   Type(w, "Name", QStringLiteral("新增的车床"));
                   Type(w, "EquipType", QStringLiteral("固定资产"));
                   Type(w, "Amount", QStringLiteral("1"));
+                  Type(w, "OriginValue", QStringLiteral("2000"));
               },
               QStringLiteral("OK"));
     EXPECT_EQ(b->lblPageInfo->text(), QStringLiteral("当前页[1]共[1]页：共[5]条记录"));
@@ -245,6 +247,7 @@ TEST_P(EntryFromBrowserTest, ThePagerAndRowNumbersFollowAddsAndDeletes) {
                   Type(w, "Name", QStringLiteral("状态未填的车床"));
                   Type(w, "EquipType", QStringLiteral("固定资产"));
                   Type(w, "Amount", QStringLiteral("1"));
+                  Type(w, "OriginValue", QStringLiteral("2000"));
               },
               QStringLiteral("OK"));
     EXPECT_EQ(g->Rows() - g->FixedRows(), 1);
