@@ -477,6 +477,25 @@ TEST_P(EntryWindowTest, EveryCardWindowRefusesAStoredValueTheCardWouldRefuse) {
     }
 }
 
+// 新增资产 with 原值 left empty: a quantity typed without a price gives no value (no 0 put into 原值), and the save
+// refuses the empty 原值 as it refuses it on a stored card; nothing is stored.
+TEST_P(EntryWindowTest, ANewCardWithoutItsValueIsRefused) {
+    const long before = Assets();
+    Open(2);
+    Set(QStringLiteral("Name"), QStringLiteral("无原值"));
+    Set(QStringLiteral("EquipType"), QStringLiteral("固定资产"));
+    Set(QStringLiteral("Amount"), QStringLiteral("1"));
+    w->CalcZJFFields(F(QStringLiteral("Amount")));
+    Set(QStringLiteral("UseYears"), QStringLiteral("2"));
+    Set(QStringLiteral("ZJMethod"), QStringLiteral("平均年限法"));
+    EXPECT_EQ(T(QStringLiteral("OriginValue")), QString());
+    MsgBoxSeam::ClearLog();
+    w->Button(QStringLiteral("OK"))->trigger();
+    EXPECT_EQ(Texts().value(Texts().size() - 1), QStringLiteral("原值不能为空"));
+    EXPECT_EQ(Assets(), before);
+    w->mblnChanged = false;
+}
+
 // A price refused (−5000) gives way to the value typed after it: the price follows the value, as the save keeps
 // them, and the card is saved without typing the price again.
 TEST_P(EntryWindowTest, AValueTypedAfterARefusedPriceGivesThePrice) {
