@@ -56,9 +56,7 @@ AssetCardRules::AssetCardRules(clsDbAdo& db) {
         if (Val(layout->Fields(2)) != 0 && key != QLatin1String("groupid")) required_ << key;
         if (Val(layout->Fields(3)) == 0) typed_ << key;
     }
-}
-
-void AssetCardRules::ForStoredCard() {
+    // What a card depreciates by: an empty 原值 would be booked as 0 without a word, new card or stored.
     if (!required_.contains(QLatin1String("originvalue"))) required_ << QStringLiteral("originvalue");
 }
 
@@ -103,7 +101,19 @@ CardRefusal AssetCardRules::FieldRefusal(const QString& field, const QVariant& v
 }
 
 CardRefusal AssetCardRules::Refusal(const std::function<std::optional<QVariant>(const QString&)>& valueOf,
-                                    const QStringList* fields) const {
+                                    const QStringList* fields, const QStringList* first) const {
+    if (first && !first->isEmpty()) {
+        QStringList own;
+        for (const QString& f : *first)
+            if (!fields || fields->contains(f, Qt::CaseInsensitive)) own << f;
+        const CardRefusal no = Refusal(
+            [&](const QString& f) -> std::optional<QVariant> {
+                if (!first->contains(f, Qt::CaseInsensitive)) return std::nullopt;
+                return valueOf(f);
+            },
+            &own);
+        if (no.refused()) return no;
+    }
     for (const Column& c : columns_) {
         if (fields && !fields->contains(c.name, Qt::CaseInsensitive)) continue;
         const std::optional<QVariant> v = valueOf(c.name);
@@ -162,4 +172,38 @@ CardRefusal AssetStoredCardRefusal(clsDbAdo& db, long id, Recordset& before) {
                                              Val(CStr(after->Fields(QStringLiteral("SumZJVal")))),
                                              Val(CStr(after->Fields(QStringLiteral("EndValue")))));
     return why.isEmpty() ? CardRefusal{} : CardRefusal{changed, why};
+}
+
+CardRefusal AssetCardWriteRefusal(clsDbAdo& db, long id, Recordset* before) {
+    const RecordsetPtr after = db.OpenRsParams(QStringLiteral("Select * From EquipMent Where ID=?"), {qlonglong(id)});
+    if (!after) return {QStringLiteral("ID"), db.ErrText()};
+    if (after->Eof()) return {};
+    const bool stored = before && !before->Eof();
+    Recordset& named = stored ? *before : *after;
+    const QString who = QStringLiteral("资产【") + CStr(named.Fields(QStringLiteral("Code"))) + u' ' +
+                        CStr(named.Fields(QStringLiteral("Name"))) + QStringLiteral("】");
+    const AssetCardRules rules(db);
+    QStringList fields;
+    for (int i = 0; i < after->FieldCount(); ++i) {
+        const QString f = after->Field(i).Name;
+        if (!stored || before->FieldIndex(f) < 0 || CStr(before->Fields(f)) != CStr(after->Fields(f))) fields << f;
+    }
+    // A field the card leaves empty is one it does not give, unless the card cannot do without it; a number
+    // left at 0 that the write did not move is a default of an older road or another layout (as reconcile
+    // takes it), not a value typed.
+    const CardRefusal no = rules.Refusal(
+        [&](const QString& f) -> std::optional<QVariant> {
+            const int at = after->FieldIndex(f);
+            if (at < 0) return std::nullopt;
+            const QVariant v = after->Fields(at);
+            const bool moved = fields.contains(f, Qt::CaseInsensitive);
+            const bool empty = v.isNull() || (v.typeId() == QMetaType::QString && Trim(v.toString()).isEmpty());
+            if (empty) return rules.Required(f) && moved ? std::optional<QVariant>(QVariant()) : std::nullopt;
+            if ((!stored || !moved) && v.typeId() != QMetaType::QString && !IsDate(v) && IsNumeric(v) && Val(v) == 0)
+                return std::nullopt;
+            return v;
+        },
+        &fields);
+    if (no.refused()) return {no.field, who + no.text};
+    return stored ? AssetStoredCardRefusal(db, id, *before) : CardRefusal{};
 }

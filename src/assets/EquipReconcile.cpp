@@ -93,7 +93,7 @@ bool changedWithoutRow(clsDbAdo& db, QStringList& lines) {
 }
 
 // A stored card no card window would take (AssetCardRules): "card value<TAB>CODE<TAB>CAPTION<TAB>why". An empty
-// field, or a number left at 0, is left to the card's next save: cards made by older versions and other roads
+// field but 原值, or a number left at 0, is left to the card's next save: cards made by older versions and other roads
 // leave fields at their defaults that the layout now asks for.
 bool cardValues(clsDbAdo& db, QStringList& lines) {
     RecordsetPtr rs = db.OpenRs(QStringLiteral("Select * From EquipMent Order By ID"));
@@ -105,6 +105,8 @@ bool cardValues(clsDbAdo& db, QStringList& lines) {
             const int at = rs->FieldIndex(f);
             if (at < 0) return std::nullopt;
             QVariant v = rs->Fields(at);
+            // An empty 原值 is booked as 0 without a word: no default stands for it.
+            if (v.isNull() && f.compare(QLatin1String("OriginValue"), Qt::CaseInsensitive) == 0) return QVariant();
             if (v.isNull() || (v.typeId() == QMetaType::QString && Trim(v.toString()).isEmpty())) return std::nullopt;
             if (v.typeId() != QMetaType::QString && !IsDate(v) && IsNumeric(v) && Val(v) == 0) return std::nullopt;
             return v;

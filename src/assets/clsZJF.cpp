@@ -381,7 +381,8 @@ QString clsZJF::GetMsg() const {
 
 void clsZJF::SetEndValue(double dVal) {
     EndValue = dVal;
-    if (OriginValue != 0) JRate = dVal * 100 / OriginValue;
+    // Four places keep the residual's cents: 1500 of 11000 is 13.6364, not 13.6363636363636.
+    if (OriginValue != 0) JRate = Round(dVal * 100 / OriginValue, 4);
 }
 
 void clsZJF::SetOriginValue(double dVal) {

@@ -117,11 +117,11 @@ double carriedInYear(double carried, const QVariant& beginDate, double useYears,
 }
 
 // A card as the run and a change of its values read it: the calculator's columns, its code, name and booked
-// total (the run reads Code, UseYears, BeginDate and SumZJVal by their place).
+// total (the run reads Code, UseYears, BeginDate, SumZJVal and ZJCarried by their place).
 QString zjfCardSelect() {
     return QStringLiteral("Select ID,Code,ZJType,ZJMethod,UseYears,DelFlag,BeginDate,DelDate,OriginValue,EndValue,JRate,Name,"
                           "ZJChangeMonth,ZJChangeLj,SumZJVal,ZJChangeBooked,ZJOldOrigin,ZJOldEnd,ZJOldRate,ZJOldYears,"
-                          "ZJOldMethod,ZJOldChangeMonth,ZJOldChangeLj From EquipMent");
+                          "ZJOldMethod,ZJOldChangeMonth,ZJOldChangeLj,ZJCarried From EquipMent");
 }
 
 bool zjfPeriodValid(long year, long month) { return month >= 1 && month <= 12 && year >= 1900 && year <= 9999; }
@@ -203,7 +203,7 @@ ZJMonthGap ZJFirstMissingMonth(clsDbAdo& db, long lngYear, long lngMonth, const 
             *at = last.toDouble();
     }
     QString sql =
-        QStringLiteral("Select E.ID,E.BeginDate,E.SumZJVal,E.ZJMethod From EquipMent E Where 1=1 ") +
+        QStringLiteral("Select E.ID,E.BeginDate,E.SumZJVal,E.ZJMethod,E.ZJCarried From EquipMent E Where 1=1 ") +
         zjfCondition(strCondition, zjfPeriodDate(lngYear, lngMonth));
     if (db.DBType == 1) sql.replace(u'#', u'\'');
     const RecordsetPtr rs = db.OpenRs(sql);
@@ -224,8 +224,9 @@ ZJMonthGap ZJFirstMissingMonth(clsDbAdo& db, long lngYear, long lngMonth, const 
         if (!rs->Fields(0).isNull() && last != lastOf.constEnd()) {
             next = CLng(QVariant(*last)) + 1;
         } else {
-            // A card that came with depreciation of its own was booked before it came: nothing to fill.
-            if (RptFieldNumber(rs->Fields(2)) > 0) continue;
+            // A card that came with depreciation of its own, or brought in by the import whatever it carried, was
+            // booked before it came: nothing to fill.
+            if (RptFieldNumber(rs->Fields(2)) > 0 || RptFieldNumber(rs->Fields(4)) != 0) continue;
             // A start that is no date holds no month up: the run names the card.
             if (!IsDate(rs->Fields(1))) continue;
             const QDate begin = CDate(rs->Fields(1)).date();
@@ -299,6 +300,7 @@ ZJRunResult EquipZJFOfMonth(clsDbAdo& db, long lngYear, long lngMonth, QString& 
             const int percent = p.from + int(std::min<qint64>(p.to - p.from, (n - p.base) * (p.to - p.from) / p.expected));
             if (percent != shown) SetProgressValue(shown = percent);
         }, 10000);
+        result.spreadAssets.clear();
         qint64 cards = 0, booked = 0;
         if (db.DBType != 1) {
             RecordsetPtr n = run.open(QStringLiteral("Select (Select Count(*) From EquipMent),(Select Count(*) From Equip_ZJDetail)"));
@@ -482,7 +484,8 @@ ZJRunResult EquipZJFOfMonth(clsDbAdo& db, long lngYear, long lngMonth, QString& 
                 figures.end = rs->FieldValue(figureAt[kEndAt]);
                 figures.years = rs->FieldValue(figureAt[kYearsAt]);
                 figures.method = rs->FieldText(figureAt[kMethodAt]);
-                why = AssetCardRefusal(figures).text;
+                // An empty 原值 is no 0 to book.
+                why = rs->Fields(figureAt[kOriginAt]).isNull() ? QStringLiteral("原值不能为空") : AssetCardRefusal(figures).text;
             }
             if (!why.isEmpty()) {
                 // One asset that cannot be computed stays out of the month as it was booked; the others are
@@ -501,13 +504,26 @@ ZJRunResult EquipZJFOfMonth(clsDbAdo& db, long lngYear, long lngMonth, QString& 
             // as after a change of its values, and ends at the residual value with the life.
             // The first month booked fixes where the carried months end: an earlier month run later is one of them
             // and is not booked again, so the months booked stay as they were.
-            if (beyond >= 0.005 && zjf.ChangeMonth == 0 && withMonths && lngYear * 12 + lngMonth < long(sumAt(kFirst)))
+            // A card the import brought in carried its months before its first booked one, whatever it carried (0
+            // too): none of them is booked here, and what is left is spread over what is left of the life.
+            const bool imported = RptFieldNumber(rs->Fields(23)) != 0;
+            const bool carriedIn = beyond >= 0.005 || (imported && beyond > -0.005);
+            if (carriedIn && zjf.ChangeMonth == 0 && withMonths && lngYear * 12 + lngMonth < long(sumAt(kFirst)))
                 continue;
-            if (beyond >= 0.005 && zjf.ChangeMonth == 0) {
+            if (carriedIn && zjf.ChangeMonth == 0) {
                 const long first = withMonths ? long(sumAt(kFirst)) : lngYear * 12 + lngMonth;
-                zjf.ChangeMonth = first - 2;
-                zjf.ChangeLjZjVal = beyond;
-                zjf.Calc();
+                // Carrying nothing, only where months after the starting one went by unbooked: else the method's
+                // own months stand.
+                const QDate begin = IsDate(rs->Fields(6)) ? CDate(rs->Fields(6)).date() : QDate();
+                if (beyond >= 0.005 || (begin.isValid() && first - 2 > long(begin.year()) * 12 + begin.month() - 1)) {
+                    zjf.ChangeMonth = first - 2;
+                    zjf.ChangeLjZjVal = std::max(beyond, 0.0);
+                    zjf.Calc();
+                    if (imported && first == lngYear * 12 + lngMonth) {
+                        const QString code = rs->FieldText(1), name = CStr(rs->Fields(QStringLiteral("Name")));
+                        result.spreadAssets << (code.isEmpty() ? name : name.isEmpty() ? code : code + u' ' + name);
+                    }
+                }
             }
             // Months are booked in cents; the month in which the card reaches its residual value takes what is
             // left, so that its months sum to value less residual exactly.
@@ -854,6 +870,13 @@ QString ZJRunSummary(const ZJRunResult& r) {
     if (!r.droppedAssets.isEmpty())
         text += QStringLiteral("\n本月不再计提的%1项资产（已清理或已不在用）的原计提结果已删除：").arg(r.droppedAssets.size()) +
                 r.droppedAssets.join(QStringLiteral("、"));
+    if (!r.spreadAssets.isEmpty()) {
+        constexpr int kNamed = 10;
+        QString names = r.spreadAssets.mid(0, kNamed).join(QStringLiteral("、"));
+        if (r.spreadAssets.size() > kNamed) names += QStringLiteral("等");
+        text += QStringLiteral("\n导入的%1项资产此前各月不在本系统计提，从本月起把剩余折旧（原值减残值减带入的累计折旧）"
+                               "分摊到剩余使用月份：").arg(r.spreadAssets.size()) + names;
+    }
     if (r.skipped > 0) {
         constexpr int kNamed = 10;
         QString names = r.skippedAssets.mid(0, kNamed).join(QStringLiteral("、"));
@@ -954,7 +977,7 @@ void AssetCardComplete(QVariantHash& values) {
 
 QStringList AssetCardComputedFields() {
     return {QStringLiteral("SumP"), QStringLiteral("Price"), QStringLiteral("OriginValue"), QStringLiteral("EndValue"), QStringLiteral("JRate"),
-            QStringLiteral("ZJType"), QStringLiteral("AuthStatus"), QStringLiteral("BillMan")};
+            QStringLiteral("ZJType"), QStringLiteral("AuthStatus"), QStringLiteral("BillMan"), QStringLiteral("ZJCarried")};
 }
 
 long AssetDeprKind(const QString& method) {
@@ -968,12 +991,17 @@ long AssetDeprKind(const QString& method) {
 std::function<std::pair<QString, QString>(QVariantHash&, bool)> AssetCardImportCheck() {
     if (!gDbData) return {};
     auto rules = std::make_shared<AssetCardRules>(*gDbData);
-    auto storedRules = std::make_shared<AssetCardRules>(*gDbData);
-    storedRules->ForStoredCard();
-    return [rules, storedRules](QVariantHash& v, bool whole) -> std::pair<QString, QString> {
+    return [rules](QVariantHash& v, bool whole) -> std::pair<QString, QString> {
+        // What the file gave, named before what the card computes from it (a 单价 from a negative 原值).
+        QStringList given;
+        for (auto at = v.cbegin(); at != v.cend(); ++at)
+            if (!at->isNull() && !CStr(*at).trimmed().isEmpty()) given << at.key();
         AssetCardComplete(v);
         // An imported card is an asset that exists already: no flow of this register decides it any more.
         if (whole && v.contains(QStringLiteral("authstatus"))) v.insert(QStringLiteral("authstatus"), QStringLiteral("办理审结"));
+        // Its months before its first booked one went by elsewhere: the run books none of them and spreads what
+        // is left, whatever it carried in (0 too).
+        if (whole && v.contains(QStringLiteral("zjcarried"))) v.insert(QStringLiteral("zjcarried"), 1);
         // Who imported it made it: the maker's rule and the audit right hold for it as for a card typed in.
         if (whole && v.contains(QStringLiteral("billman")) && CStr(v.value(QStringLiteral("billman"))).trimmed().isEmpty())
             v.insert(QStringLiteral("billman"), UserName);
@@ -982,13 +1010,13 @@ std::function<std::pair<QString, QString>(QVariantHash&, bool)> AssetCardImportC
             return {QStringLiteral("GroupID"),
                     QStringLiteral("请选定资产类别：文件中没有资产类别列时，导入前请在类别树中选定一个具体的类别！")};
         // A new card's required field the file leaves out is empty; an update keeps the card's own.
-        const AssetCardRules& r = whole ? *rules : *storedRules;
+        const AssetCardRules& r = *rules;
         const CardRefusal no = r.Refusal([&](const QString& k) -> std::optional<QVariant> {
             const auto at = v.constFind(k.toLower());
             if (at != v.constEnd()) return *at;
             if (whole && r.Required(k)) return QVariant();
             return std::nullopt;
-        });
+        }, nullptr, &given);
         if (no.refused() || !whole) return {no.field, no.text};
         // What a new card carried in may not exceed what it can lose.
         const auto number = [&](const char* k) { return Val(CStr(v.value(QString::fromLatin1(k)))); };
@@ -1040,11 +1068,17 @@ std::function<std::pair<QString, QString>()> AssetCardMergeCheck(qint64 id) {
     return [id, card, before = AssetDeprInputsOf(*card), amountWas, priceWas]() -> std::pair<QString, QString> {
         QString why;
         if (!cardValuesFollow(*gDbData, long(id), before.origin, amountWas, priceWas, why)) return {QString(), why};
-        if (const CardRefusal booked = AssetStoredCardRefusal(*gDbData, long(id), *card); booked.refused())
+        if (const CardRefusal booked = AssetCardWriteRefusal(*gDbData, long(id), card.get()); booked.refused())
             return {booked.field, booked.text};
         if (RecordAssetValueChange(*gDbData, long(id), before, why)) return {};
         return {why.contains(QStringLiteral("启用日期")) ? QStringLiteral("BeginDate") : QString(), why};
     };
+}
+
+std::pair<QString, QString> AssetCardAddedCheck(qint64 id) {
+    if (!gDbData) return {};
+    const CardRefusal no = AssetCardWriteRefusal(*gDbData, long(id), nullptr);
+    return {no.field, no.text};
 }
 
 AssetDeprInputs AssetDeprInputsOf(Recordset& rs) {
@@ -1248,7 +1282,6 @@ bool AssetCardBatchEdit(clsDbAdo& db, long id, const QString& column, const QStr
     }
     // The value is held to its field's rules before it is stored: a column takes "abc" as 0, and "" too.
     AssetCardRules rules(db);
-    rules.ForStoredCard();
     if (const CardRefusal no = rules.FieldRefusal(column, value); no.refused()) {
         why = who + no.text;
         return false;
@@ -1287,12 +1320,12 @@ bool AssetCardBatchEdit(clsDbAdo& db, long id, const QString& column, const QStr
             if (card->FieldIndex(f) < 0) return std::nullopt;
             return card->Fields(f);
         },
-        &edited);
+        &edited, &edited);
     if (no.refused()) {
         why = who + no.text;
         return false;
     }
-    if (const CardRefusal booked = AssetStoredCardRefusal(db, id, *stored); booked.refused()) {
+    if (const CardRefusal booked = AssetCardWriteRefusal(db, id, stored.get()); booked.refused()) {
         why = booked.text;
         return false;
     }

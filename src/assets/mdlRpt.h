@@ -36,6 +36,7 @@ struct ZJRunResult {
     long kept = 0;        // assets of an earlier run of the month that this run left as booked (scrapped ones)
     long changeKept = 0;  // of those, the ones booked before a change of their values
     QStringList droppedAssets; // codes and names of cards whose row of the month a run again removed
+    QStringList spreadAssets;  // imported cards first booked by this run, what is left spread over the rest of the life
     long year = 0, month = 0;
     bool rerun = false;   // the month had been booked before and was replaced
     QString message;      // why nothing was booked (empty when cancelled)
@@ -162,6 +163,9 @@ std::function<std::pair<QString, QString>(QVariantHash& values, bool whole)> Ass
 // what it gives after the write records the change of what the card depreciates by (RecordAssetValueChange)
 // and names the field and why when the card may not take it (a cleared card, a moved start of booked months).
 std::function<std::pair<QString, QString>()> AssetCardMergeCheck(qint64 id);
+// An imported row that added card id, as written: the card's rules (AssetCardWriteRefusal) name the field and
+// why when it may not be stored so.
+std::pair<QString, QString> AssetCardAddedCheck(qint64 id);
 
 // ---- plan states, use states and inspection dates ----
 // Plan tables are Equip_WXJH (maintenance) and Equip_JYJH (inspection). JHType 0 repeats by time, 1 by

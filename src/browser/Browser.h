@@ -88,7 +88,7 @@ public:
     // The list's own query for the rows from ID firstID on (a record import reads its new rows back so).
     RecordsetPtr ImpListRows(long firstID) override;
     // The rows an import appended may lie outside the chosen group and the pages: the list is read anew.
-    void ImpListRowsShown() override { LoadData(lastCondition_, lastTop_); }
+    void ImpListRowsShown() override;
     // A property tab's import stored children of the current record: the tab shows them.
     void ImpSubRowsShown() override;
     // The tables a list carries to an Access export file beside its main table: those of its grid tabs,

@@ -5,6 +5,7 @@
 #include "records/mdlDoc.h"
 #include "records/mdlDoc_Flow.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QSignalBlocker>
@@ -332,6 +333,15 @@ RecordsetPtr Browser::ImpListRows(long firstID) {
     }
     RecordsetPtr rs = db->OpenRs(sql);
     return rs;
+}
+
+void Browser::ImpListRowsShown() {
+    // Rows a merge changed or added are records every open list of the table shows (资产折旧 beside the
+    // asset list): each reads its page again.
+    for (QWidget* w : QApplication::allWidgets())
+        if (auto* list = dynamic_cast<Browser*>(w);
+            list && (list == this || list->mstrTableName.compare(mstrTableName, Qt::CaseInsensitive) == 0))
+            list->LoadData(list->lastCondition_, list->lastTop_);
 }
 
 QString Browser::GetTablePropList() const {

@@ -381,6 +381,9 @@ private:
     QStringList buttonKeys_;
     QHash<QString, QString> autoCodes_; // field key (lower case) -> the code GetAutoCode gave
     QString saveError_;
+    // What a change of a booked card's values does, from which month, told after the save where the window
+    // showed no month to choose.
+    QString changeTold_;
     StoredPrint storedPrint_;
     bool changedByOther_ = false; // the last save met another user's change
     QVariant storedPwd_; // the row's password before the fields were moved into it

@@ -389,6 +389,10 @@ void dlgInputEx::CalcZJFFields(ControlItem* item) {
     // None of these may be negative, nor is an emptied one 0: the save refuses the field typed, not one computed
     // from it.
     if (v < 0 || item->Text().trimmed().isEmpty()) return;
+    // A quantity without a price (or a price without a quantity) gives no value: 原值 left empty would come back
+    // as 0 and be saved as a card worth nothing, not refused as empty.
+    const auto empty = [&](const char* k) { return field(QString::fromLatin1(k)) && fieldText(QString::fromLatin1(k)).trimmed().isEmpty(); };
+    if ((key == QLatin1String("amount") && empty("Price")) || (key == QLatin1String("price") && empty("Amount"))) return;
     // A residual or its rate over an emptied value gives nothing: the value would come back as 0.
     if ((key == QLatin1String("endvalue") || key == QLatin1String("jrate")) && field(QStringLiteral("OriginValue")) &&
         fieldText(QStringLiteral("OriginValue")).trimmed().isEmpty())

@@ -69,6 +69,7 @@ bool dlgInputEx::SaveDenied() {
 
 bool dlgInputEx::SaveData(bool bClose) {
     saveError_.clear();
+    changeTold_.clear();
     WaitPointer pointer;
     if (!lblFlag->isHidden() && mlngCheckFlag == 1) {
         MsgBox(QStringLiteral("单据记录已审核，不能再修改！"), vbExclamation);
@@ -165,6 +166,7 @@ bool dlgInputEx::SaveData(bool bClose) {
         ResumeNext([&] { RefreshCallerRow(row); });
     }
 
+    if (!changeTold_.isEmpty()) MsgBox(changeTold_.trimmed(), vbInformation);
     mRet = 1;
     mblnSaved = true;
     savedInOpening_ = true;
@@ -180,6 +182,7 @@ bool dlgInputEx::SaveData(bool bClose) {
 
 bool dlgInputEx::writeRecord(long lngOperType, bool rewrite) {
     saveError_.clear();
+    changeTold_.clear();
     clsDbAdo* db = dataDb();
     const long idBefore = mlngID;
     const QHash<QString, QString> codesBefore = autoCodes_;
@@ -356,15 +359,17 @@ bool dlgInputEx::writeRow(long lngOperType, bool rewrite, clsDbAdo& db) {
             return false;
         }
     if (&db == gDbData.get() && !PartnerRowWritten(db, mstrTableName, mlngID, partnerBefore, saveError_)) return false;
-    if (stored)
-        if (const CardRefusal booked = AssetStoredCardRefusal(db, mlngID, *stored); booked.refused()) {
-            saveError_ = booked.text;
+    // The card as written goes by the card's rules, new or stored, whatever the form let through.
+    if (editsAssetCard() && (adding || stored))
+        if (const CardRefusal no = AssetCardWriteRefusal(db, mlngID, stored.get()); no.refused()) {
+            saveError_ = no.text;
             return false;
         }
     const long fromMonth = dtpChangeMonth && dtpChangeMonth->isVisibleTo(this)
                                ? long(dtpChangeMonth->date().year()) * 12 + dtpChangeMonth->date().month() - 1
                                : 0;
-    if (before.known && !RecordAssetValueChange(db, mlngID, before, saveError_, fromMonth)) return false;
+    if (before.known && !RecordAssetValueChange(db, mlngID, before, saveError_, fromMonth, fromMonth == 0 ? &changeTold_ : nullptr))
+        return false;
     if (mlngNeedAuth > 0 && !EntryHooks::AddEditAuthList(*this)) {
         if (saveError_.isEmpty()) saveError_ = QStringLiteral("审批列表无法更新");
         return false;
@@ -599,7 +604,6 @@ bool dlgInputEx::CheckAssetCard() {
     // own values to what they take, so the field rules go over the enabled text boxes of the card's typed
     // fields (another layout may show a chosen one, the category, by its name).
     AssetCardRules rules(*cardDb);
-    if (mlngOperType == 3) rules.ForStoredCard();
     QStringList typed;
     for (ControlItem* item : *mCtrlItems)
         if (item->ControlType == 0 && item->Enabled() && rules.Typed(item->FieldName)) typed << item->FieldName;

@@ -316,8 +316,9 @@ void ImpRecords::run(bool sub) {
             f.role = Plan::ObjId, f.col = -1;
         } else if (sameName(f.name, "GroupID")) {
             f.role = Plan::GroupId, f.col = -1;
-            // A merge moves a record only to a group its file names.
-            written = !merge || groupCol >= 0;
+            // A merge moves a record only to a group its file names; a row it adds goes where a plain import
+            // puts it.
+            f.newOnly = merge && groupCol < 0;
         } else if (sameName(f.name, "Name")) {
             f.role = Plan::Name;
             written = f.col >= 0;
@@ -950,6 +951,13 @@ void ImpRecords::run(bool sub) {
                 return;
             }
             if (again == 0) return;
+        }
+        if (adding && tableRule.added && idAt >= 0) {
+            const auto [field, why] = tableRule.added(values[idAt].toLongLong());
+            if (!why.isEmpty()) {
+                badRow(r, field.isEmpty() ? QStringLiteral("记录") : captionOf(field, colOf(field)), why);
+                return;
+            }
         }
         if (merged) {
             const auto [field, why] = merged();

@@ -62,6 +62,11 @@ bool IsRecordChangeAllowed(long lMsgID, long lngID, const QString& strTable, boo
 // The same for stored asset card lngID, a card of kind 5101 in whichever list or file it comes from: under the
 // card's flow when the account set has one, its maker read from the card.
 bool IsCardChangeAllowed(long lMsgID, long lngID);
+// The why of IsCanEditObject, IsRecordChangeAllowed and IsCardChangeAllowed, without the warning (empty: allowed):
+// a road that tells in its own words (the import's row) names the reason.
+QString EditObjectRefusal(long lMsgID, long lngID, const QString& strTable);
+QString RecordChangeRefusal(long lMsgID, long lngID, const QString& strTable, bool underFlow, const QString& maker);
+QString CardChangeRefusal(long lMsgID, long lngID);
 // True when the open module audits records of the kind (its 审核 mark then locks them in their window).
 bool KindIsAudited(long lngGridType);
 // A batch edit of record lngID of kind lngGridType: refused (with why) for a document in its flow, waiting or

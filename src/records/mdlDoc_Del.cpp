@@ -123,60 +123,73 @@ void refreshShownRow(clsDbAdo& db, GridModel& grid, int row, const QString& tabl
 
 } // namespace
 
-bool IsCanEditObject(long lMsgID, long lngID, const QString& strTable) {
+QString EditObjectRefusal(long lMsgID, long lngID, const QString& strTable) {
     clsDbAdo* db = gDbData.get();
-    if (!db) return true;
+    if (!db) return QString();
     RecordsetPtr rs = db->OpenRs(QStringLiteral("Select * From ") + strTable + QStringLiteral(" Where ID=") +
                                      QString::number(lngID),
                                  2, 3, 3, 300);
-    if (!rs || rs->Eof()) return true;
+    if (!rs || rs->Eof()) return QString();
     const bool hasTitle = rs->FieldIndex(QStringLiteral("Title")) >= 0;
     const QString name = CStr(rs->Fields(hasTitle ? QStringLiteral("Title") : QStringLiteral("Name")));
     const QString maker = CStr(rs->Fields(QStringLiteral("BillMan")));
     if (strTable.compare(QLatin1String("Sys_Users"), Qt::CaseInsensitive) == 0 &&
-        name.compare(QLatin1String("admin"), Qt::CaseInsensitive) == 0) {
-        Warn(QStringLiteral("用户Admin为系统管理员不能删除，请勿修改或删除！"));
-        return false;
-    }
+        name.compare(QLatin1String("admin"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("用户Admin为系统管理员不能删除，请勿修改或删除！");
     // A document waiting in a flow belongs to the flow until it is sent back, whatever rights the user has.
     if (rs->FieldIndex(QStringLiteral("AuthStatus")) >= 0 &&
-        CStr(rs->Fields(QStringLiteral("AuthStatus"))) == QStringLiteral("等待办理")) {
-        Warn(name + QStringLiteral("已提交审核，不能修改或删除！") + u'\r' +
-             QStringLiteral("请下阶段审核不通过退回，修改后重新提交！"));
-        return false;
-    }
+        CStr(rs->Fields(QStringLiteral("AuthStatus"))) == QStringLiteral("等待办理"))
+        return name + QStringLiteral("已提交审核，不能修改或删除！") + u'\r' +
+               QStringLiteral("请下阶段审核不通过退回，修改后重新提交！");
     // No permission entry means no audit right.
-    if (!IsOperDenied(DelMsgID(lMsgID), 5)) return true;
+    if (!IsOperDenied(DelMsgID(lMsgID), 5)) return QString();
     const QString result = CStr(rs->Fields(QStringLiteral("AuthResult")));
     // A record concluded without a decision (an imported card) is as concluded as one a step passed.
     const bool concluded = CStr(rs->Fields(QStringLiteral("AuthStatus"))) == QStringLiteral("办理审结");
-    if (rs->FieldIndex(QStringLiteral("AuthStatus")) >= 0 && ((!result.isEmpty() && result != QStringLiteral("未通过")) || concluded)) {
-        Warn(name + QStringLiteral("已提交审核，不能修改或删除！") + u'\r' +
-             QStringLiteral("如果想要删除该记录，除非取得相应的审核权限") + u'\r' +
-             QStringLiteral("或请下阶段审核不通过退回，修改后重新提交！"));
-        return false;
-    }
-    if (IsOthersRecordDenied(DelMsgID(lMsgID), maker)) {
-        Warn(OthersRecordText(maker));
-        return false;
-    }
-    return true;
+    if (rs->FieldIndex(QStringLiteral("AuthStatus")) >= 0 && ((!result.isEmpty() && result != QStringLiteral("未通过")) || concluded))
+        return name + (concluded ? QStringLiteral("已办理审结，没有审核权限不能修改或删除！")
+                                 : QStringLiteral("已提交审核，不能修改或删除！")) +
+               u'\r' + QStringLiteral("如果想要修改或删除该记录，除非取得相应的审核权限") + u'\r' +
+               QStringLiteral("或请下阶段审核不通过退回，修改后重新提交！");
+    if (IsOthersRecordDenied(DelMsgID(lMsgID), maker))
+        return OthersRecordText(maker);
+    return QString();
+}
+
+bool IsCanEditObject(long lMsgID, long lngID, const QString& strTable) {
+    const QString no = EditObjectRefusal(lMsgID, lngID, strTable);
+    if (no.isEmpty()) return true;
+    Warn(no);
+    return false;
+}
+
+QString RecordChangeRefusal(long lMsgID, long lngID, const QString& strTable, bool underFlow, const QString& maker) {
+    if (underFlow)
+        if (const QString no = EditObjectRefusal(lMsgID, lngID, strTable); !no.isEmpty()) return no;
+    if (IsOthersRecordDenied(lMsgID, maker))
+        return OthersRecordText(maker);
+    return QString();
 }
 
 bool IsRecordChangeAllowed(long lMsgID, long lngID, const QString& strTable, bool underFlow, const QString& maker) {
-    if (underFlow && !IsCanEditObject(lMsgID, lngID, strTable)) return false;
-    if (IsOthersRecordDenied(lMsgID, maker)) {
-        Warn(OthersRecordText(maker));
-        return false;
-    }
-    return true;
+    const QString no = RecordChangeRefusal(lMsgID, lngID, strTable, underFlow, maker);
+    if (no.isEmpty()) return true;
+    Warn(no);
+    return false;
+}
+
+QString CardChangeRefusal(long lMsgID, long lngID) {
+    if (!gDbData) return QString();
+    const RecordsetPtr card = gDbData->OpenRsParams(QStringLiteral("Select BillMan From EquipMent Where ID=?"), {qlonglong(lngID)});
+    const QString maker = card && !card->Eof() ? CStr(card->Fields(0)) : QString();
+    return RecordChangeRefusal(lMsgID, lngID, QStringLiteral("EquipMent"), KindNeedsAuth(5101), maker);
 }
 
 bool IsCardChangeAllowed(long lMsgID, long lngID) {
-    if (!gDbData) return true;
-    const RecordsetPtr card = gDbData->OpenRsParams(QStringLiteral("Select BillMan From EquipMent Where ID=?"), {qlonglong(lngID)});
-    const QString maker = card && !card->Eof() ? CStr(card->Fields(0)) : QString();
-    return IsRecordChangeAllowed(lMsgID, lngID, QStringLiteral("EquipMent"), KindNeedsAuth(5101), maker);
+    const QString no = CardChangeRefusal(lMsgID, lngID);
+    if (no.isEmpty()) return true;
+    Warn(no);
+    return false;
 }
 
 bool KindIsAudited(long lngGridType) {

@@ -75,11 +75,12 @@ void RegisterStartupEntries() {
     ImpTableRules().insert(QStringLiteral("equipment"),
                            {AssetCardComputedFields(), [] { return AssetCardImportCheck(); },
                             [](qint64 id) -> std::function<std::pair<QString, QString>()> {
-                                // The card's flow and the audit right hold as for 批量修改; their box says why.
-                                if (!IsCardChangeAllowed(1133, long(id)))
-                                    return [] { return std::pair{QString(), QStringLiteral("该资产现在不能修改。")}; };
+                                // The card's flow and the audit right hold as for 批量修改; the row says why.
+                                if (const QString no = CardChangeRefusal(1133, long(id)); !no.isEmpty())
+                                    return [no] { return std::pair{QString(), QString(no).replace(u'\r', u'\n')}; };
                                 return AssetCardMergeCheck(id);
-                            }});
+                            },
+                            [](qint64 id) { return AssetCardAddedCheck(id); }});
     // A card number belongs to one member: an imported member whose card another holds is refused, naming it.
     ImpTableRules().insert(QStringLiteral("member"), {QStringList(), [] {
                                return ImpRowCheck([](QVariantHash& values, bool whole) -> std::pair<QString, QString> {

@@ -829,6 +829,68 @@ TEST_P(DeprRunTest, RunningEarlierMonthsAgainLeavesAnImportedCardsMonths) {
     EXPECT_EQ(lines, ShortLife());
 }
 
+// A card the import brought in (ZJCarried) carried its months before its first booked one, whatever it carried:
+// 12 000 over 2 years from January 2026, first run in August 2027, is asked about no earlier month and books the
+// 12 000 less what it carried over August to January 2028 evenly (2 000 a month for 0 carried), with no lump in
+// the last month; a month before its first booked one run later books nothing for it; the run names the cards it
+// spreads. Over 3 years the sum of the years' digits keeps its proportions: a month of the second year twice one
+// of the third.
+TEST_P(DeprRunTest, AnImportedCardSpreadsWhatIsLeftOverWhatIsLeftOfItsLife) {
+    const struct {
+        int id;
+        const char* code;
+        const char* method;
+        int years;
+        double carried, first, last;
+    } cards[] = {{50, "W5", "平均年限法", 2, 0, 2000, 2000},     {51, "W6", "平均年限法", 2, 3000, 1500, 1500},
+                 {52, "W7", "平均年限法", 2, 12000, 0, 0},       {53, "W8", "年数总和法", 3, 0, 1000, 500},
+                 {54, "W9", "年数总和法", 3, 6000, 500, 250}};
+    for (const auto& c : cards)
+        Exec(QStringLiteral("Insert Into EquipMent (ID, Code, Name, OriginValue, EndValue, JRate, UseYears, ZJType, ZJMethod, "
+                            "BeginDate, DelFlag, SumZJVal, ZJCarried) Values (%1, '%2', '%2', 12000, 0, 0, %3, 1, '%4', "
+                            "'2026-01-10', 0, %5, 1)")
+                 .arg(c.id)
+                 .arg(QString::fromLatin1(c.code))
+                 .arg(c.years)
+                 .arg(QString::fromUtf8(c.method))
+                 .arg(c.carried));
+    const QString cond = QStringLiteral("Code Like 'W%'");
+    EXPECT_EQ(ZJFirstMissingMonth(db, 2027, 8, cond).year, 0);
+    const ZJRunResult first = Run(2027, 8, cond);
+    ASSERT_TRUE(first.ok);
+    EXPECT_EQ(first.spreadAssets, (QStringList{QStringLiteral("W5 W5"), QStringLiteral("W6 W6"), QStringLiteral("W7 W7"),
+                                               QStringLiteral("W8 W8"), QStringLiteral("W9 W9")}));
+    EXPECT_TRUE(ZJRunSummary(first).contains(QStringLiteral("分摊到剩余使用月份：W5 W5、W6 W6、W7 W7、W8 W8、W9 W9")))
+        << ZJRunSummary(first).toStdString();
+    // July, before the first booked month, run later: nothing for them.
+    ASSERT_TRUE(Run(2027, 7, cond).ok);
+    EXPECT_EQ(Count(QStringLiteral("Equip_ZJDetail Where ZJYear=2027 And ZJMonth=7")), 0);
+    for (long k = 2027 * 12 + 8; k <= 2029 * 12 + 1; ++k) {
+        const ZJRunResult r = Run(k / 12, k % 12 + 1, cond);
+        ASSERT_TRUE(r.ok) << k;
+        if (k > 2027 * 12 + 7) EXPECT_TRUE(r.spreadAssets.isEmpty()) << k;
+    }
+    for (const auto& c : cards) {
+        SCOPED_TRACE(c.code);
+        QList<double> months;
+        RecordsetPtr rs = db.OpenRs(QStringLiteral("Select CurMonthZJVal From Equip_ZJDetail Where ObjID=%1 And "
+                                                   "ZJYear*12+ZJMonth-1<%2 Order By ZJYear, ZJMonth")
+                                        .arg(c.id)
+                                        .arg(2026 * 12 + c.years * 12 + 1));
+        for (; rs && !rs->Eof(); rs->MoveNext()) months << rs->Fields(0).toDouble();
+        // August 2027 to the life's last month, January 2028 or 2029.
+        ASSERT_EQ(months.size(), c.years * 12 - 18);
+        EXPECT_DOUBLE_EQ(months.first(), c.first);
+        EXPECT_DOUBLE_EQ(months.last(), c.last);
+        // No month above the one before it: what is left goes over the months left, none of it at the end.
+        for (qsizetype i = 1; i < months.size(); ++i) EXPECT_LE(months[i], months[i - 1] + 0.011) << i;
+        EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select SumZJVal From EquipMent Where ID=%1").arg(c.id)), 12000);
+    }
+    QStringList lines;
+    ASSERT_TRUE(ReconcileAssetFigures(lines));
+    EXPECT_EQ(lines, ShortLife());
+}
+
 // 原值 raised from 120 000 to 132 000 after 27 months of 1 000 (to April 2026): the booked months stay, the 93 left
 // depreciate the 105 000 left, and the life ends at the residual value exactly.
 TEST_P(DeprRunTest, AChangeOfValueCountsFromTheMonthAfterTheBookedOnes) {

@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QFile>
 #include <QProcess>
@@ -25,6 +26,8 @@
 #include "support/ProbeFixture.h"
 #include "support/TestEnv.h"
 #include "util/mdlFile.h"
+#include "grid/GridSeams.h"
+#include "grid/dlgInput.h"
 
 // Assets 1-7: groups 7, 8, 2 (机器设备 and its two subgroups), 12 (a grandchild of 4), 0, 4, 7.
 class BrowserTest : public LookupTest {
@@ -125,3 +128,21 @@ public:
         return answer;
     }
 };
+
+// 批量修改 of one card, as the test's user: the field and value chosen in the input box, the card selected alone.
+inline void BatchEditCard(Browser* b, const char* field, const QString& value, const QString& id) {
+    GridModel* g = b->PageGrid();
+    g->SetSelectionMode(gselListBox);
+    GridSeams::RunModal = [&](QDialog* d) {
+        auto* box = static_cast<dlgInput*>(d);
+        box->cmbField->setCurrentIndex(box->cmbField->findText(QString::fromLatin1(field) + u'|', Qt::MatchStartsWith));
+        box->cmbEdit->setEditText(value);
+        box->cmdOK_Click();
+        return 0;
+    };
+    const int col = g->ColIndex(QStringLiteral("ID"));
+    for (int r = g->FixedRows(); r < g->Rows(); ++r) g->SetIsSelected(r, g->TextMatrix(r, col) == id);
+    MsgBoxSeam::ClearLog();
+    b->WinCmdMsg(-2);
+    GridSeams::RunModal = [](QDialog* d) { return d->exec(); };
+}

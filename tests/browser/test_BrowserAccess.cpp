@@ -56,6 +56,26 @@ protected:
         BrowserTest::TearDown();
     }
     long Num(const QString& sql) { return long(Val(CStr(Scalar(sql)))); }
+    // The list's 导入 of a CSV file through the import window, without the card's own rules; merge ticks
+    // 编码相同时合并导入内容.
+    void ImportCsv(const QByteArray& text, bool merge = false) {
+        const QString csv = dir.filePath(QStringLiteral("assets.csv"));
+        QFile f(csv);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text);
+        f.close();
+        const ImpTableRule card = ImpTableRules().take(QStringLiteral("equipment"));
+        b->WinCmdMsg(1076);
+        dlgImpData* d = OpenImpDataWindow();
+        ASSERT_TRUE(d);
+        OpenCsvInImpWindow(d, csv);
+        d->chk[dlgImpData::ImpCol]->setChecked(merge);
+        MsgBoxSeam::ClearLog();
+        d->tbrTop_ButtonClick(QStringLiteral("Import"));
+        if (card.start) ImpTableRules().insert(QStringLiteral("equipment"), card);
+        d->close();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 };
 DB_ENGINES(BrowserAccessTest);
 
@@ -106,25 +126,31 @@ TEST_P(BrowserAccessTest, ARecordImportCountsTheListAgain) {
     const auto shown = [&] { return count.match(b->lblPageInfo->text()).captured(1).toLong(); };
     const long before = shown();
     ASSERT_GT(before, 0) << b->lblPageInfo->text().toStdString();
-    const QString csv = dir.filePath(QStringLiteral("assets.csv"));
-    QFile f(csv);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     // Every field the card's form requires has its column.
-    f.write("资产编号,资产名称,资产类型,数量\nZC91,电脑,固定资产,2\nZC92,桌子,固定资产,1\n");
-    f.close();
-    // The import itself, without the card's own rules.
-    const ImpTableRule card = ImpTableRules().take(QStringLiteral("equipment"));
-    b->WinCmdMsg(1076);
-    dlgImpData* d = OpenImpDataWindow();
-    ASSERT_TRUE(d);
-    OpenCsvInImpWindow(d, csv);
-    MsgBoxSeam::ClearLog();
-    d->tbrTop_ButtonClick(QStringLiteral("Import"));
-    if (card.start) ImpTableRules().insert(QStringLiteral("equipment"), card);
+    ImportCsv("资产编号,资产名称,资产类型,数量\nZC91,电脑,固定资产,2\nZC92,桌子,固定资产,1\n");
     EXPECT_EQ(MsgBoxSeam::Log().value(0).text, QStringLiteral("已成功导入2条记录！对于重复记录系统会自动加上后缀字母"));
     EXPECT_EQ(shown(), before + 2) << b->lblPageInfo->text().toStdString();
-    d->close();
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// A merge from the list: every other open list of cards (资产折旧 beside the asset list) shows the merged card's
+// new name and the card the merge added, without waiting for the next run.
+TEST_P(BrowserAccessTest, AMergeShowsInEveryOpenListOfCards) {
+    std::unique_ptr<QWidget> other(MakeDocument(5));
+    Browser* second = static_cast<frmDocument*>(other.get())->browser;
+    other->show();
+    second->LoadData(QStringLiteral("1=1"), 0);
+    const auto shows = [&](const QString& text) {
+        GridModel* g = second->PageGrid();
+        for (int r = g->FixedRows(); r < g->Rows(); ++r)
+            for (int c = 0; c < g->Cols(); ++c)
+                if (g->TextMatrix(r, c) == text) return true;
+        return false;
+    };
+    ASSERT_FALSE(shows(QStringLiteral("新车床")));
+    ImportCsv("资产编号,资产名称,资产类型,数量\nA01,新车床,固定资产,1\nZC93,新桌子,固定资产,1\n", true);
+    ASSERT_TRUE(MsgBoxSeam::Log().value(0).text.startsWith(QStringLiteral("已成功导入2条记录！"))) << MsgBoxSeam::Log().value(0).text.toStdString();
+    EXPECT_TRUE(shows(QStringLiteral("新车床")));
+    EXPECT_TRUE(shows(QStringLiteral("ZC93")));
 }
 
 TEST_P(BrowserAccessTest, NewRowsReadBackThroughTheListsView) {

@@ -615,24 +615,6 @@ TEST_P(BrowserCmdTest, ABatchEditOfCardsGoesByTheCardsRules) {
     GridSeams::RunModal = [](QDialog* d) { return d->exec(); };
 }
 
-// 批量修改 of one card, as the test's user: the field and value chosen in the input box, the card selected alone.
-void BatchEditCard(Browser* b, const char* field, const QString& value, const QString& id) {
-    GridModel* g = b->PageGrid();
-    g->SetSelectionMode(gselListBox);
-    GridSeams::RunModal = [&](QDialog* d) {
-        auto* box = static_cast<dlgInput*>(d);
-        box->cmbField->setCurrentIndex(box->cmbField->findText(QString::fromLatin1(field) + u'|', Qt::MatchStartsWith));
-        box->cmbEdit->setEditText(value);
-        box->cmdOK_Click();
-        return 0;
-    };
-    const int col = g->ColIndex(QStringLiteral("ID"));
-    for (int r = g->FixedRows(); r < g->Rows(); ++r) g->SetIsSelected(r, g->TextMatrix(r, col) == id);
-    MsgBoxSeam::ClearLog();
-    b->WinCmdMsg(-2);
-    GridSeams::RunModal = [](QDialog* d) { return d->exec(); };
-}
-
 // Every value the card window refuses, 批量修改 refuses too, naming the card and the field, and stores nothing:
 // a text for a number (once stored as 0), a number out of range, a date the calendar lacks (once stored as
 // that text), a name longer than the card takes, a required field emptied, and the card's value rules.
@@ -696,9 +678,9 @@ TEST_P(BrowserCmdTest, ABatchEditOfACardGoesByItsFlowAndTheAuditRight) {
         const char* told; // nullptr: the value is taken
     } cases[] = {
         {"1", "等待办理", "提交", "Admin", "车床已提交审核，不能修改或删除！"},
-        {"2", "办理审结", "通过", "Admin", "铣床已提交审核，不能修改或删除！"},
+        {"2", "办理审结", "通过", "Admin", "铣床已办理审结，没有审核权限不能修改或删除！"},
         // Concluded as an import concludes it: no decision, no maker.
-        {"5", "办理审结", "", "", "已提交审核，不能修改或删除！"},
+        {"5", "办理审结", "", "", "已办理审结，没有审核权限不能修改或删除！"},
         {"3", "未提交/未通过", "", "张三", "该单据由[张三]制作，只有具有审核权限能够修改其他人的信息"},
         {"4", "未提交/未通过", "", "Admin", nullptr},
         {"6", "", "", "Admin", nullptr},

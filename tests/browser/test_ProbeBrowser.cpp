@@ -99,7 +99,7 @@ TEST_P(ProbeBrowserTest, ImpDlgLoadsMatchesAndKeepsOptions) {
     const QString twice = dir.filePath(QStringLiteral("twice.csv"));
     QFile t(twice);
     ASSERT_TRUE(t.open(QIODevice::WriteOnly));
-    t.write(QStringLiteral("资产编号,资产名称,资产类型,数量\nA01,又一台车床,固定资产,1\nB09,刨床,固定资产,1\n").toUtf8());
+    t.write(QStringLiteral("资产编号,资产名称,资产类型,数量,原值\nA01,又一台车床,固定资产,1,1000\nB09,刨床,固定资产,1,1000\n").toUtf8());
     t.close();
     QProcessEnvironment no;
     no.insert(QStringLiteral("LANXU_MSGBOX_ANSWERS"), QStringLiteral("No"));

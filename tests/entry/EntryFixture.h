@@ -71,6 +71,7 @@ protected:
         Set(QStringLiteral("GroupID"), QStringLiteral("机器设备"));
         Set(QStringLiteral("EquipType"), QStringLiteral("固定资产"));
         Set(QStringLiteral("Amount"), QStringLiteral("3"));
+        Set(QStringLiteral("OriginValue"), QStringLiteral("3000"));
     }
     long Assets() { return Scalar(QStringLiteral("Select Count(*) From EquipMent")).toLongLong(); }
     QVariant Col(long id, const char* col) {

@@ -87,6 +87,7 @@ TEST_P(EntryFromBrowserTest, AddCopyAndEditFromTheRegister) {
                   Type(w, "Name", QStringLiteral("新增的车床"));
                   Type(w, "EquipType", QStringLiteral("固定资产"));
                   Type(w, "Amount", QStringLiteral("2"));
+                  Type(w, "OriginValue", QStringLiteral("2000"));
               },
               QStringLiteral("OK"));
     EXPECT_EQ(Assets(), before + 1);
@@ -215,6 +216,7 @@ TEST_P(EntryFromBrowserTest, ThePagerAndRowNumbersFollowAddsAndDeletes) {
                   Type(w, "Name", QStringLiteral("新增的车床"));
                   Type(w, "EquipType", QStringLiteral("固定资产"));
                   Type(w, "Amount", QStringLiteral("1"));
+                  Type(w, "OriginValue", QStringLiteral("2000"));
               },
               QStringLiteral("OK"));
     EXPECT_EQ(b->lblPageInfo->text(), QStringLiteral("当前页[1]共[1]页：共[5]条记录"));
@@ -246,6 +248,7 @@ TEST_P(EntryFromBrowserTest, ThePagerAndRowNumbersFollowAddsAndDeletes) {
                   Type(w, "Name", QStringLiteral("状态未填的车床"));
                   Type(w, "EquipType", QStringLiteral("固定资产"));
                   Type(w, "Amount", QStringLiteral("1"));
+                  Type(w, "OriginValue", QStringLiteral("2000"));
               },
               QStringLiteral("OK"));
     EXPECT_EQ(g->Rows() - g->FixedRows(), 1);

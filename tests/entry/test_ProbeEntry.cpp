@@ -21,7 +21,8 @@ protected:
     static QStringList NewCard(const QString& name) {
         return {QStringLiteral("5101"), QStringLiteral("2"), QStringLiteral("0"), QStringLiteral("--obj"), QStringLiteral("2"),
                 QStringLiteral("--set"), QStringLiteral("Name=") + name, QStringLiteral("--set"), QStringLiteral("EquipType=固定资产"),
-                QStringLiteral("--set"), QStringLiteral("Amount=2"), QStringLiteral("--set"), QStringLiteral("NoSuch=1")};
+                QStringLiteral("--set"), QStringLiteral("Amount=2"), QStringLiteral("--set"), QStringLiteral("OriginValue=2000"),
+                QStringLiteral("--set"), QStringLiteral("NoSuch=1")};
     }
 };
 DB_ENGINES(ProbeEntryTest);
@@ -43,6 +44,19 @@ TEST_P(ProbeEntryTest, AddsACardAndPrintsTheWindow) {
     EXPECT_TRUE(lines.contains(QStringLiteral("label\tlblFlag\t审核标志\t0")));
     EXPECT_EQ(CStr(Col(8, "Name")), QStringLiteral("探针"));
     EXPECT_EQ(Val(Col(8, "AmountDJ")), 2);
+}
+
+// The probe's card is the window's: 原值 left empty is refused, as on a stored card, and nothing is stored.
+TEST_P(ProbeEntryTest, ANewCardWithoutItsValueIsRefused) {
+    const long before = Assets();
+    QStringList args = NewCard(QStringLiteral("无原值"));
+    args[args.indexOf(QStringLiteral("OriginValue=2000"))] = QStringLiteral("OriginValue=");
+    QProcess p;
+    Start(p, args + QStringList{QStringLiteral("--press"), QStringLiteral("OK")});
+    const QStringList lines = Finish(p);
+    EXPECT_FALSE(lines.contains(QStringLiteral("mRet\t1"))) << lines.join(u'|').toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("ID\t0"))) << lines.join(u'|').toStdString();
+    EXPECT_EQ(Assets(), before);
 }
 
 // Each process presses OK 200 times in one window (continuous adding): every save is stored, once, with an

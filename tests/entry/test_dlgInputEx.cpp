@@ -291,6 +291,7 @@ TEST_P(EntryWindowTest, TheCardRefusesWhatCannotBeBookedAndKeepsWhatItTakes) {
         {"BuyDate", "2026-03-01", nullptr},
     };
     // Typed, a number that is no plain number is refused with its field's name.
+    Set(QStringLiteral("OriginValue"), QString());
     ControlItem* origin = F(QStringLiteral("OriginValue"));
     for (QChar c : QStringLiteral("1e20")) {
         QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
@@ -358,12 +359,22 @@ TEST_P(EntryWindowTest, TheDepreciationListsEditKeepsTheCardsRules) {
     EXPECT_EQ(Val(Col(1, "UseYears")), 5);
     EXPECT_EQ(Val(Col(1, "EndValue")), 0);
     Set(QStringLiteral("OriginValue"), QStringLiteral("61000"));
+    MsgBoxSeam::ClearLog();
     ASSERT_TRUE(w->SaveData(true)) << Texts().join(u'\n').toStdString();
+    // The window shows no month to choose: the user is told from which month the change counts.
+    EXPECT_TRUE(Texts().join(u'\n').contains(QStringLiteral("已计提至2026年7月，累计折旧1000.00；自2026年8月起按变更后的数值计提")))
+        << Texts().join(u'\n').toStdString();
     EXPECT_EQ(Val(Col(1, "OriginValue")), 61000);
     EXPECT_EQ(Scalar(QStringLiteral("Select Count(*) From Equip_ZCBG Where ObjID=1 And ChangeType='原值'")).toLongLong(), 1);
     // Counted from the month after July, the last booked.
     EXPECT_EQ(Val(Col(1, "ZJChangeMonth")), 2026 * 12 + 6);
     EXPECT_EQ(Val(Col(1, "ZJChangeLj")), 1000);
+    // A residual's rate is kept to four places, as the import keeps it.
+    Open(3, 1);
+    Set(QStringLiteral("OriginValue"), QStringLiteral("11000"));
+    Set(QStringLiteral("EndValue"), QStringLiteral("1500"));
+    w->CalcZJFFields(F(QStringLiteral("EndValue")));
+    EXPECT_EQ(T(QStringLiteral("JRate")), QStringLiteral("13.6364"));
 }
 
 // A booked card at both windows that save it (资产变更, 资产折旧's 修改): 原值 left empty is no 0, and a value that
@@ -426,7 +437,9 @@ TEST_P(EntryWindowTest, AConcludedCardIsChangedOnlyWithTheAuditRight) {
         w->Button(QStringLiteral("OK"))->trigger();
         EXPECT_EQ(Val(Col(1, "OriginValue")), may ? 70000 : 66000) << Texts().join(u'\n').toStdString();
         if (!may) {
-            EXPECT_TRUE(Texts().value(0).contains(QStringLiteral("已提交审核，不能修改或删除！"))) << Texts().join(u'\n').toStdString();
+            // Said as it stands: concluded, not waiting.
+            EXPECT_TRUE(Texts().value(0).contains(QStringLiteral("车床已办理审结，没有审核权限不能修改或删除！")))
+                << Texts().join(u'\n').toStdString();
         }
         EXPECT_EQ(CStr(Col(1, "BillMan")), QStringLiteral("Admin"));
         Exec(QStringLiteral("Update EquipMent Set OriginValue=66000 Where ID=1"));
@@ -464,6 +477,25 @@ TEST_P(EntryWindowTest, EveryCardWindowRefusesAStoredValueTheCardWouldRefuse) {
             EXPECT_EQ(CStr(Col(1, "Name")), name);
         }
     }
+}
+
+// 新增资产 with 原值 left empty: a quantity typed without a price gives no value (no 0 put into 原值), and the save
+// refuses the empty 原值 as it refuses it on a stored card; nothing is stored.
+TEST_P(EntryWindowTest, ANewCardWithoutItsValueIsRefused) {
+    const long before = Assets();
+    Open(2);
+    Set(QStringLiteral("Name"), QStringLiteral("无原值"));
+    Set(QStringLiteral("EquipType"), QStringLiteral("固定资产"));
+    Set(QStringLiteral("Amount"), QStringLiteral("1"));
+    w->CalcZJFFields(F(QStringLiteral("Amount")));
+    Set(QStringLiteral("UseYears"), QStringLiteral("2"));
+    Set(QStringLiteral("ZJMethod"), QStringLiteral("平均年限法"));
+    EXPECT_EQ(T(QStringLiteral("OriginValue")), QString());
+    MsgBoxSeam::ClearLog();
+    w->Button(QStringLiteral("OK"))->trigger();
+    EXPECT_EQ(Texts().value(Texts().size() - 1), QStringLiteral("原值不能为空"));
+    EXPECT_EQ(Assets(), before);
+    w->mblnChanged = false;
 }
 
 // A price refused (−5000) gives way to the value typed after it: the price follows the value, as the save keeps

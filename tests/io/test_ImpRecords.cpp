@@ -221,7 +221,7 @@ TEST_P(ImpRecordsTest, AssetCardsKeepTheCardsRules) {
 
     // A file without a required column names it.
     Exec(QStringLiteral("Delete From EquipMent"));
-    preview({{"Code", "资产编号"}, {"Name", "资产名称"}, {"Amount", "数量"}}, {{"Z9", "无类型", "1"}});
+    preview({{"Code", "资产编号"}, {"Name", "资产名称"}, {"Amount", "数量"}, {"OriginValue", "原值"}}, {{"Z9", "无类型", "1", "100"}});
     CalcParmDict captions;
     clsCalcParm typeCaption;
     typeCaption.Name = QStringLiteral("资产类型");
@@ -864,10 +864,67 @@ TEST_P(ImpRecordsTest, AMergeOntoABookedCardGoesByTheCardsChangeRoad) {
     preview(cols, {{"Z001", "车床", "固定资产", "1", "16000", "16000", "0", "5", "平均年限法", "2024-01-15"}});
     MsgBoxSeam::ClearLog();
     EXPECT_FALSE(run(in).Committed());
-    ASSERT_EQ(MsgBoxSeam::Log().size(), 2);
-    EXPECT_TRUE(MsgBoxSeam::Log()[0].text.startsWith(QStringLiteral("车床已提交审核，不能修改或删除！"))) << MsgBoxSeam::Log()[0].text.toStdString();
-    EXPECT_TRUE(last().startsWith(QStringLiteral("第1行【记录】的内容无法导入：该资产现在不能修改。"))) << last().toStdString();
+    // One box: the row, and why in the words the card's window would use.
+    ASSERT_EQ(MsgBoxSeam::Log().size(), 1);
+    EXPECT_TRUE(last().startsWith(QStringLiteral("第1行【记录】的内容无法导入：车床已提交审核，不能修改或删除！"))) << last().toStdString();
     EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select OriginValue From EquipMent Where Code='Z001'")), 15000);
+}
+
+// A new card is one on every import road, plain or added by a merge: an empty 原值 is refused naming the row, as on
+// a stored card, never stored as 0; a row the merge adds takes the category a plain import gives it (the one
+// chosen, refused under 所有), while a merged row keeps its own; a value given is named as given (原值 −5000 or
+// 1e20, not the 单价 worked out from it). An imported card is marked as carrying its months before its first run.
+TEST_P(ImpRecordsTest, ANewCardOnEveryImportRoadKeepsTheNewCardsRules) {
+    ImpTableRules().insert(QStringLiteral("equipment"), cardRule);
+    Exec(QStringLiteral("Insert Into EquipMent (ID, Code, Name, EquipType, Amount, Price, SumP, OriginValue, GroupID, AuthStatus) "
+                        "Values (1, 'Z001', '车床', '固定资产', 1, 9000, 9000, 9000, 5, '办理审结')"));
+    const QList<std::pair<QString, QString>> cols{{"Code", "资产编号"}, {"Name", "资产名称"},   {"EquipType", "资产类型"},
+                                                  {"Amount", "数量"},   {"OriginValue", "原值"}, {"UseYears", "使用年限"},
+                                                  {"ZJMethod", "折旧方法"}, {"BeginDate", "启用日期"}};
+    const auto row = [](const char* code, const char* origin) {
+        return QStringList{QString::fromLatin1(code), QStringLiteral("新卡"), QStringLiteral("固定资产"), QStringLiteral("1"),
+                           QString::fromLatin1(origin), QStringLiteral("2"), QStringLiteral("平均年限法"), QStringLiteral("2026-01-10")};
+    };
+    ImpRecordsInput in = input(QStringLiteral("EquipMent"));
+    const struct {
+        bool merge;
+        long group;
+        const char* origin;
+        const char* told; // nullptr: stored
+    } cases[] = {
+        {false, 7, "", "第2行【原值】的内容无法导入：原值不能为空"},
+        {true, 7, "", "第2行【原值】的内容无法导入：原值不能为空"},
+        {false, 7, "-5000", "第2行【原值】的内容无法导入：原值不能为负数！"},
+        {true, 7, "-5000", "第2行【原值】的内容无法导入：原值不能为负数！"},
+        {false, 7, "100000000000000000000", "第2行【原值】的内容无法导入：【原值】"},
+        {false, 0, "12000", "第1行【GroupID】的内容无法导入：请选定资产类别"},
+        {true, 0, "12000", "第2行【GroupID】的内容无法导入：请选定资产类别"},
+        {true, 7, "12000", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.merge) + ' ' + std::to_string(c.group) + ' ' + c.origin);
+        in.impCol = c.merge;
+        in.impGroup = c.group;
+        preview(cols, {row("Z001", "9500"), row("ZC20269003", c.origin)});
+        MsgBoxSeam::ClearLog();
+        const bool stored = run(in).Committed();
+        EXPECT_EQ(stored, !c.told) << last().toStdString();
+        if (c.told) {
+            EXPECT_TRUE(last().startsWith(QString::fromUtf8(c.told))) << last().toStdString();
+            EXPECT_EQ(Num(QStringLiteral("Select Count(*) From EquipMent")), 1);
+            EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select OriginValue From EquipMent Where Code='Z001'")), 9000);
+        }
+    }
+    // The merged card stays in its category; the added one is in the chosen one, carrying its months in.
+    EXPECT_EQ(Num(QStringLiteral("Select GroupID From EquipMent Where Code='Z001'")), 5);
+    EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select OriginValue From EquipMent Where Code='Z001'")), 9500);
+    EXPECT_EQ(Num(QStringLiteral("Select GroupID From EquipMent Where Code='ZC20269003'")), 7);
+    EXPECT_DOUBLE_EQ(Num(QStringLiteral("Select OriginValue From EquipMent Where Code='ZC20269003'")), 12000);
+    EXPECT_EQ(Num(QStringLiteral("Select ZJCarried From EquipMent Where Code='ZC20269003'")), 1);
+    EXPECT_EQ(Num(QStringLiteral("Select ZJCarried From EquipMent Where Code='Z001'")), 0);
+    QStringList lines;
+    EXPECT_TRUE(ReconcileAssetFigures(lines));
+    EXPECT_EQ(lines, QStringList());
 }
 
 TEST_P(ImpRecordsTest, SubRecordsFindTheirParentByCodeAndMembersGetTheirTotals) {
@@ -1048,8 +1105,8 @@ TEST_P(ImpRecordsTest, TheMergeImportAddsANewCodeAndCountsWhatItDid) {
         d->close();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     };
-    importFile("资产编号,资产名称,资产类别,资产类型,数量\nZC1,电脑,办公设备,固定资产,2\nZC20269999,桌子,办公设备,固定资产,1\n"
-               "ZC2,椅子,办公设备,固定资产,3\n");
+    importFile("资产编号,资产名称,资产类别,资产类型,数量,原值\nZC1,电脑,办公设备,固定资产,2,1000\nZC20269999,桌子,办公设备,固定资产,1,800\n"
+               "ZC2,椅子,办公设备,固定资产,3,1000\n");
     EXPECT_EQ(last(), QStringLiteral("已成功导入3条记录！\n编码相同、合并到已有记录2条。\n编码原来没有、新增记录1条：ZC20269999"));
     EXPECT_EQ(text(QStringLiteral("Select Name From EquipMent Where Code='ZC1'")), QStringLiteral("电脑"));
     EXPECT_EQ(Num(QStringLiteral("Select Amount From EquipMent Where Code='ZC2'")), 3);
@@ -1057,7 +1114,7 @@ TEST_P(ImpRecordsTest, TheMergeImportAddsANewCodeAndCountsWhatItDid) {
     EXPECT_EQ(Num(QStringLiteral("Select Count(*) From EquipMent")), 3);
 
     // A new code lacking what a new card needs is refused by its row, and the merges before it are taken back.
-    importFile("资产编号,资产名称,资产类别,资产类型,数量\nZC1,电脑二,办公设备,固定资产,2\nZC20268888,,办公设备,固定资产,1\n");
+    importFile("资产编号,资产名称,资产类别,资产类型,数量,原值\nZC1,电脑二,办公设备,固定资产,2,1000\nZC20268888,,办公设备,固定资产,1,800\n");
     EXPECT_TRUE(last().startsWith(QStringLiteral("第2行【资产名称】的内容无法导入："))) << last().toStdString();
     EXPECT_EQ(text(QStringLiteral("Select Name From EquipMent Where Code='ZC1'")), QStringLiteral("电脑"));
     EXPECT_EQ(Num(QStringLiteral("Select Count(*) From EquipMent")), 3);

@@ -619,7 +619,10 @@ void Road::Walk() {
              imp->close();
              Activate(depreciation);
              RunMonth(depreciation, 7);
-             EXPECT_EQ(Shown(), QStringList{QStringLiteral("已计提2026年7月的折旧：4项资产。")}) << Boxes();
+             // The imported cards' first booked month: the run names them as spreading what is left.
+             ASSERT_EQ(Shown().size(), 1) << Boxes();
+             EXPECT_TRUE(Shown()[0].startsWith(QStringLiteral("已计提2026年7月的折旧：4项资产。\n导入的2项资产此前各月不在本系统计提")))
+                 << Boxes();
              for (RecordsetPtr rs = gDbData->OpenRs(QStringLiteral("Select ID, Name, SumZJVal From EquipMent")); rs && !rs->Eof(); rs->MoveNext()) {
                  const long id = CLng(rs->Fields(0));
                  if (before.contains(id)) { EXPECT_GE(Val(rs->Fields(2)) + 0.001, before.value(id)) << CStr(rs->Fields(1)).toStdString(); }
