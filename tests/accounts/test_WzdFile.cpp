@@ -11,6 +11,7 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "accounts/AccountSets.h"
@@ -389,6 +390,9 @@ TEST(WzdFile, ImportsTheProgramsOwnBackupAndNamesAFileItRefuses) {
 }
 
 TEST(WzdFile, DeletesAnAccountSetAfterTheAdministratorsLogin) {
+    // The backup window keeps its folders in the user's registry: a registry of this test's own.
+    QTemporaryDir cfg;
+    ScopedEnv cfgEnv{"LANXU_CONFIG", cfg.path()};
     AccountsEnv env;
     ASSERT_TRUE(env.ok);
     env.FileManager();
@@ -425,6 +429,7 @@ TEST(WzdFile, DeletesAnAccountSetAfterTheAdministratorsLogin) {
     MsgBoxSeam::Script({QStringLiteral("Yes"), QStringLiteral("OK"), QStringLiteral("OK"), QStringLiteral("Yes")});
     w.ProcAddDelFile(4);
     EXPECT_EQ(m.logins, 2);
+    // The kept folders are offered: the default one while none is kept yet.
     EXPECT_EQ(offered, QStringList{DftPathBackup});
     EXPECT_TRUE(bak.contains(QStringLiteral("gone1.sys"))) << bak.toStdString();
     EXPECT_TRUE(QFileInfo::exists(bak)) << bak.toStdString();
