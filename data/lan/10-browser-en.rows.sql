@@ -45,3 +45,4 @@ INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (9
 INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (96127, 96127, 951, 'ReName', '更名', '更名', 'Rename');
 INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (96128, 96128, 951, 'Open', '打开', '打开', 'Open');
 INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (96129, 96129, 951, 'Preview', '预览', '预览', 'Preview');
+INSERT INTO FrmDetail (ID, OrderNo, ObjID, Code, Name, Caption, Title) VALUES (96130, 96130, 951, 'Find', '查看', '查看', 'View');

@@ -548,22 +548,6 @@ bool dlgWzdFile::removeRow(int row, const QString& code) {
     return true;
 }
 
-// Before a deletion the user is offered a backup of the account set into the backup folder.
-void dlgWzdFile::offerBackup() {
-    if (!gDbData) return;
-    const QString code = gDbData->DBType == 0 ? QFileInfo(gDbData->DBSource).fileName() : gDbData->DBName;
-    const QString proposed =
-        JoinPath(DftPathBackup, code + Now().toString(QStringLiteral("yyyyMMddHHmmss")) + QStringLiteral(".bak"));
-    const QString file = ShowSaveFileDlg(proposed, QStringLiteral("bak"), QStringLiteral("备份帐套"));
-    if (file.isEmpty()) return;
-    BusyCursor busy;
-    const QString err = DBBackupDatabase(file, gDbData->DBName, gDbData.get(), false);
-    if (err.isEmpty())
-        MsgBox(QStringLiteral("数据库") + code + QStringLiteral("备份成功！"), vbInformation);
-    else
-        MsgBox(QStringLiteral("数据库备份失败！") + QStringLiteral("\r") + err, vbCritical);
-}
-
 void dlgWzdFile::deleteSelected() {
     int row = 0;
     if (!selectedRow(&row) || !gDbMng) {
@@ -600,7 +584,8 @@ void dlgWzdFile::deleteSelected() {
         return;
     }
     MsgBox(QStringLiteral("在删除帐套前，请先备份该帐套，然后再删除该帐套，点击确定开始备份帐套"), vbExclamation);
-    offerBackup();
+    // The backup window of 备份数据, with its kept folders; whether a backup was made does not stop the delete.
+    ConfirmRestore(0, 1);
     gDbData->CloseDB();
     if (!removeRow(row, code)) return;
     if (!network()) {

@@ -63,7 +63,6 @@ private:
     bool accountSetsRefused() const;
     void deleteSelected();
     bool removeRow(int row, const QString& code);
-    void offerBackup();
 
     QHash<QString, QAction*> buttons_;
     // The connection settings window of "设置": loaded once and shown again with what was typed last.

@@ -936,7 +936,13 @@ bool Browser::LoadData(const QString& strCondition, const QVariant& top) {
 // without a row change, so the property area is brought to that row's record here.
 void Browser::showFirstRow(bool paneLater) {
     GridModel* g = grdPage->grid();
-    if (!g->HasDataRows()) return;
+    if (!g->HasDataRows()) {
+        // An empty list has no record: the property area follows, not the last list's row.
+        mlngCurID = 0;
+        long none = 0;
+        LoadProp(mcurPropPage, none, false);
+        return;
+    }
     const int first = g->FixedRows();
     const QScopedValueRollback later(paneLater_, paneLater);
     if (g->Row() == first) showCurrentRow();

@@ -179,6 +179,12 @@ QStringList propCaptions(const QList<clsProp>& tabs) {
     return tabs.isEmpty() ? QStringList() : list.mid(1).split(QLatin1Char('|'));
 }
 
+// A tab hidden on a strip already shown leaves its place empty until the strip lays its tabs out again:
+// setting a caption anew does that.
+void propRelayout(QTabBar* bar) {
+    if (bar->count() > 0) bar->setTabText(0, bar->tabText(0));
+}
+
 // Selects a tab through the strip, so that its switch handler runs when the tab changes.
 void propSelect(QTabBar* bar, int index) {
     if (index < 0 || index >= bar->count()) Err::Raise(380, QStringLiteral("Invalid property value"));
@@ -413,6 +419,7 @@ void Browser::InitTabProp(long) {
                     TabPropM->setTabVisible(int(p.TabIndex), p.TabVisible);
                     TabPropM->setTabData(int(p.TabIndex), qlonglong(p.TabData));
                 }
+                propRelayout(TabPropM);
                 propMShown_ = TabPropM->currentIndex();
             }
             TabPropM->show();
@@ -466,6 +473,7 @@ void Browser::InitTabPropEx(long lObjID) {
         {
             const QSignalBlocker block(TabPropEx);
             for (const clsProp& p : *mColProp) TabPropEx->setTabVisible(int(p.TabIndex), p.TabVisible);
+            propRelayout(TabPropEx);
             propExShown_ = TabPropEx->currentIndex();
         }
         propSelect(TabPropEx, 0);
@@ -508,6 +516,9 @@ void Browser::LoadProp(long tabIndex, long& objId, bool reloadDisp) {
             LoadPropControls();
             break;
         case 4: {
+            // Without a record (a query that found nothing) the pane describes none.
+            txtDetail->clear();
+            txtDetailEx->clear();
             if (!mstrViewName.isEmpty()) mAdoRs = OpenRsByID(objId, db, mstrViewName);
             if (!tab.ViewName.isEmpty()) {
                 if (!mAdoRs) return;
@@ -940,6 +951,6 @@ void Browser::tbrProp_ButtonClick(QAction* button) {
         SavePicFiles(picPhoto, mDbAdo ? mDbAdo : gDbData.get(), table, QStringLiteral("ContB"), QStringLiteral("ObjID"), mlngCurID);
     } else if (key == QLatin1String("Preview")) {
         if (ImgBrowMode == 2) OpenAttachUrl(grdPropPic->grid());
-        else if (const QString path = picPhoto->property("Tag").toString(); !path.isEmpty()) Shell::Open(path);
+        else if (const QString path = picPhoto->property("Tag").toString(); !path.isEmpty()) OpenShownFile(path);
     }
 }

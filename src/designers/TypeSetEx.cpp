@@ -141,7 +141,9 @@ TypeCellWrite TypeSetEx::writeCell(const QString& table, GridModel* grid, int ro
         double value = 0;
         if (!typeSetExNumber(shown, &value)) {
             text = storedText(table, key, id);
-            if (why) *why = QLatin1Char('[') + key + QStringLiteral("]只能输入数字，未保存！");
+            // Named as the grid's header shows it (宽度), not by the table's column.
+            const QString caption = grid->TextMatrix(0, col).trimmed().isEmpty() ? key : grid->TextMatrix(0, col).trimmed();
+            if (why) *why = QLatin1Char('[') + caption + QStringLiteral("]只能输入数字，未保存！");
             return TypeCellWrite::NotNumber;
         }
         shown = shown.trimmed();

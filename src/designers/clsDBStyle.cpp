@@ -154,21 +154,34 @@ bool DBStyleField::IsRemark() const {
     return Style == 8 || Code.startsWith(QLatin1String("rem_ark"), Qt::CaseInsensitive) || Field == kRemarkField;
 }
 
-QString clsDBStyle::RemarkOverlap(long layoutId, long fieldId) const {
+QString clsDBStyle::FieldOverlap(long layoutId, long fieldId) const {
     const DBStyleField f = FieldRow(fieldId);
     if (f.ID == 0) return QString();
-    // The places of the form's pitch a field covers: one per column pair from its own, ColCount of them.
-    auto places = [](const DBStyleField& x) { return std::pair<int, int>{x.Col / 2, x.Col / 2 + x.ColCount - 1}; };
-    const auto [a1, a2] = places(f);
+    // The lines and the places of the form's pitch a field covers: from its own line, RowCount lines; from its
+    // own column pair, ColCount pairs.
+    struct Span {
+        int top, bottom, left, right;
+    };
+    auto span = [](const DBStyleField& x) {
+        return Span{x.Row, x.Row + std::max(x.RowCount, 1) - 1, x.Col / 2, x.Col / 2 + std::max(x.ColCount, 1) - 1};
+    };
+    const Span a = span(f);
     for (const DBStyleField& o : LayoutFields(layoutId)) {
-        if (o.ID == f.ID || o.Row != f.Row || (!o.IsRemark() && !f.IsRemark()) || (o.IsRemark() && f.IsRemark())) continue;
-        const auto [b1, b2] = places(o);
-        if (a2 < b1 || b2 < a1) continue;
-        const DBStyleField& field = f.IsRemark() ? o : f;
-        const DBStyleField& remark = f.IsRemark() ? f : o;
-        return u'[' + field.Title + QStringLiteral("]在第[") + QString::number(field.Row) + QStringLiteral("行，第") +
-               QString::number(field.Col) + QStringLiteral("列]与第[") + QString::number(remark.Row) + QStringLiteral("行，第") +
-               QString::number(remark.Col) + QStringLiteral("列]的备注说明行重叠，录入界面上会被备注说明遮住！");
+        if (o.ID == f.ID || (o.IsRemark() && f.IsRemark())) continue;
+        const Span b = span(o);
+        if (a.bottom < b.top || b.bottom < a.top || a.right < b.left || b.right < a.left) continue;
+        const auto place = [](const DBStyleField& x) {
+            return QStringLiteral("第[") + QString::number(x.Row) + QStringLiteral("行，第") + QString::number(x.Col) + QStringLiteral("列]");
+        };
+        if (f.IsRemark() || o.IsRemark()) {
+            const DBStyleField& field = f.IsRemark() ? o : f;
+            const DBStyleField& remark = f.IsRemark() ? f : o;
+            return u'[' + field.Title + QStringLiteral("]在") + place(field) + QStringLiteral("与") + place(remark) +
+                   QStringLiteral("的备注说明行重叠，录入界面上会被备注说明遮住！");
+        }
+        return u'[' + f.Title + QStringLiteral("]在") + place(f) + QStringLiteral("与[") + o.Title + QStringLiteral("]（") + place(o) +
+               QStringLiteral("，占") + QString::number(std::max(o.RowCount, 1)) + QStringLiteral("行") +
+               QString::number(std::max(o.ColCount, 1)) + QStringLiteral("列）重叠，录入界面上两者会叠在一起，请移开或缩小其中一个！");
     }
     return QString();
 }
@@ -228,13 +241,14 @@ QString clsDBStyle::StoredListCell(long layoutId, const QString& key) const {
     return rs && !rs->Eof() ? CStr(rs->Fields(key)) : QString();
 }
 
-bool clsDBStyle::SaveListCell(long layoutId, const QString& key, const QString& text, QString* why) const {
+bool clsDBStyle::SaveListCell(long layoutId, const QString& key, const QString& text, QString* why, const QString& caption) const {
     clsDbAdo* sys = dbStyleSys();
+    const QString named = caption.trimmed().isEmpty() ? key : caption.trimmed();
     RecordsetPtr rs = sys ? sys->OpenRs(QStringLiteral("Select * From ") + ListTable + QStringLiteral(" Where 1=-1")) : nullptr;
     const int at = rs ? rs->FieldIndex(key) : -1;
     // Only the table's own columns, and never the row's identity.
     if (at < 0 || dbStyleSame(key, QStringLiteral("ID"))) {
-        *why = u'[' + key + QStringLiteral("]不能修改，未保存！");
+        *why = u'[' + named + QStringLiteral("]不能修改，未保存！");
         return false;
     }
     const FieldInfo& f = rs->Field(at);
@@ -248,7 +262,7 @@ bool clsDBStyle::SaveListCell(long layoutId, const QString& key, const QString& 
         bool ok = false;
         const double d = t.toDouble(&ok);
         if (dbStyleWholeType(f.Type) ? !whole.match(t).hasMatch() : !ok) {
-            *why = u'[' + key + QStringLiteral("]只能输入数字，未保存！");
+            *why = u'[' + named + QStringLiteral("]只能输入数字，未保存！");
             return false;
         }
         value = dbStyleWholeType(f.Type) ? QVariant(t.toLongLong()) : QVariant(d);
@@ -257,7 +271,7 @@ bool clsDBStyle::SaveListCell(long layoutId, const QString& key, const QString& 
     }
     if (!sys->ExecSQLParams(QStringLiteral("Update ") + ListTable + QStringLiteral(" Set [") + f.Name + QStringLiteral("]=? Where ID=?"),
                             {value, qlonglong(layoutId)})) {
-        *why = u'[' + key + QStringLiteral("]未保存：") + sys->ErrText();
+        *why = u'[' + named + QStringLiteral("]未保存：") + sys->ErrText();
         return false;
     }
     return true;

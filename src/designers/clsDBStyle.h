@@ -85,9 +85,9 @@ public:
     // Deletes the fields of the lines and closes the gaps, highest line first, in one transaction.
     bool DeleteLines(long layoutId, QList<int> lines);
     bool DeleteFieldAt(long layoutId, int row, int col);
-    // The warning for a field and a remark line of its line whose places on the entry form overlap (the
-    // remark's blue label spans its ColCount columns and covers what stands there); empty when none does.
-    QString RemarkOverlap(long layoutId, long fieldId) const;
+    // The warning for a field whose place on the entry form (RowCount lines, ColCount columns from its own)
+    // overlaps another's, a remark line's blue label among them; empty when none does.
+    QString FieldOverlap(long layoutId, long fieldId) const;
 
     // ---- layout rows (the type grid) ----
     // The list table's columns, as the database names them.
@@ -95,8 +95,8 @@ public:
     // The stored text of a layout row's column.
     QString StoredListCell(long layoutId, const QString& key) const;
     // Writes one cell: the key must be a column of the list table, a number column takes whole numbers
-    // only. False with the reason when nothing was stored.
-    bool SaveListCell(long layoutId, const QString& key, const QString& text, QString* why) const;
+    // only. False with the reason, naming the column by caption (its header) when given, when nothing was stored.
+    bool SaveListCell(long layoutId, const QString& key, const QString& text, QString* why, const QString& caption = QString()) const;
 
     // ---- fields leaving a layout ----
     // The business table whose records the layout enters: tblName, or OrderList.TableName for vouchers.

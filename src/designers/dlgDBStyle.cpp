@@ -231,8 +231,9 @@ void dlgDBStyle::setFieldColumns(int pairs, bool lastAlone) {
         g->SetTextMatrix(0, 2 * k - 1, QStringLiteral("标题") + QString::number(k));
         g->SetColKey(2 * k, QStringLiteral("Field") + QString::number(k));
         g->SetTextMatrix(0, 2 * k, QStringLiteral("内容") + QString::number(k));
-        g->SetColWidth(2 * k - 1, 1200);
-        g->SetColWidth(2 * k, 1600);
+        // Three pairs and the line numbers fit the grid's width beside the property pane at the window's size.
+        g->SetColWidth(2 * k - 1, 950);
+        g->SetColWidth(2 * k, 1400);
     }
     if (lastAlone) {
         g->SetColKey(g->Cols() - 1, QString());
@@ -371,6 +372,8 @@ void dlgDBStyle::LoadTypeCombo() {
         const QString stored = Style.StoredListCell(curLayout_, QStringLiteral("SoftID"));
         if (!Style.StoredListCell(curLayout_, QStringLiteral("ID")).isEmpty()) softType_ = long(Val(stored));
         const int at = cmbType->findData(qlonglong(softType_));
+        // A module with no row of its own chooses none: the list's first entry is not the layout's module.
+        cmbType->setCurrentIndex(at);
         if (at < 0) return;
         cmbType->setCurrentIndex(at);
         cmbType_Click();
@@ -481,7 +484,7 @@ void dlgDBStyle::grdPage_ValidateEdit(int row, int col, bool&) {
         curLayout_ = long(g->RowData(row).toLongLong());
         const QString key = g->ColKey(col);
         QString why;
-        if (!Style.SaveListCell(curLayout_, key, g->EditText(), &why)) {
+        if (!Style.SaveListCell(curLayout_, key, g->EditText(), &why, g->TextMatrix(0, col))) {
             // Nothing was stored: the cell shows what is.
             g->SetEditText(Style.StoredListCell(curLayout_, key));
             MsgBox(why, vbExclamation);
@@ -558,9 +561,10 @@ void dlgDBStyle::grdField_ValidateEdit(int row, int col, bool&) {
                     g->SetEditText(g->TextMatrix(row, col));
                     return;
                 }
-                // The row is gone, and with it the caption the form showed.
+                // The row is gone, and with it the caption the form showed and its properties.
                 g->SetCellData(row, col, QVariant());
                 g->SetTextMatrix(row, col - 1, QString());
+                showCurrentFieldProp();
                 return;
             }
             // The list gives the entry's value; a typed text names an entry by its caption.
@@ -581,7 +585,7 @@ void dlgDBStyle::grdField_ValidateEdit(int row, int col, bool&) {
             g->SetCellData(row, col, qlonglong(stored));
             g->SetEditText(u'@' + item.Name);
             // Stored all the same: the designer may move one of the two or narrow the remark.
-            const QString overlap = Style.RemarkOverlap(curLayout_, stored);
+            const QString overlap = Style.FieldOverlap(curLayout_, stored);
             if (!overlap.isEmpty()) MsgBox(overlap, vbExclamation);
         } else if (isTitleCol(g, col)) {
             const long id = long(g->CellData(row, col + 1).toLongLong());
@@ -609,6 +613,15 @@ void dlgDBStyle::grdField_AfterRowColChange(int, int, int newRow, int newCol) {
 }
 
 // ---- field properties ----
+
+// After a field leaves the layout the property grid shows what now stands in the current cell, if anything.
+void dlgDBStyle::showCurrentFieldProp() {
+    GridModel* g = field();
+    int col = g->Col();
+    if (isTitleCol(g, col)) ++col;
+    const bool onField = g->Row() >= g->FixedRows() && g->Row() < g->Rows() && col < g->Cols() && isFieldCol(g, col);
+    LoadFieldProp(onField ? long(g->CellData(g->Row(), col).toLongLong()) : 0);
+}
 
 void dlgDBStyle::LoadFieldProp(long fieldId) {
     ResumeNext([&] {
@@ -653,8 +666,9 @@ void dlgDBStyle::grdPropEx_ValidateEdit(int row, int col, bool&) {
         for (const auto& [n, value] : Style.FieldProps(id))
             if (n == name) p->SetEditText(value);
         if (!saved) MsgBox(why, vbExclamation);
-        else if (name.compare(QLatin1String("ColCount"), Qt::CaseInsensitive) == 0) {
-            const QString overlap = Style.RemarkOverlap(curLayout_, id);
+        else if (name.compare(QLatin1String("ColCount"), Qt::CaseInsensitive) == 0 ||
+                 name.compare(QLatin1String("RowCount"), Qt::CaseInsensitive) == 0) {
+            const QString overlap = Style.FieldOverlap(curLayout_, id);
             if (!overlap.isEmpty()) MsgBox(overlap, vbExclamation);
         } else if (name.compare(QLatin1String("Title"), Qt::CaseInsensitive) == 0)
             for (int r = field()->FixedRows(); r < field()->Rows(); ++r)
@@ -729,6 +743,7 @@ void dlgDBStyle::ProcDel(int kind) {
             std::sort(rows.begin(), rows.end(), std::greater<int>());
             for (int r : rows) g->RemoveItem(r);
             GridNumberRows(g, 0);
+            showCurrentFieldProp();
         } else if (kind == 3) {
             int col = g->Col();
             if (isTitleCol(g, col)) ++col;
@@ -739,6 +754,8 @@ void dlgDBStyle::ProcDel(int kind) {
             if (!Style.DeleteFieldAt(curLayout_, line, col)) return;
             g->SetTextMatrix(line, col - 1, QString());
             g->SetTextMatrix(line, col, QString());
+            g->SetCellData(line, col, QVariant());
+            showCurrentFieldProp();
         }
     });
 }

@@ -89,6 +89,7 @@ public:
     void grdField_AfterRowColChange(int oldRow, int oldCol, int newRow, int newCol);
     // The property grid beside the layout: the fifteen properties of the field row fieldId.
     void LoadFieldProp(long fieldId);
+    void showCurrentFieldProp();
     void grdPropEx_BeforeEdit(int row, int col, bool& cancel);
     void grdPropEx_ValidateEdit(int row, int col, bool& cancel);
     void grdProp_BeforeEdit(int row, int col, bool& cancel);

@@ -319,6 +319,9 @@ public:
     void grdPage_StartEdit(int row, int col);
     void dtPick_Change();
     void dtPick_KeyDown(int keyCode);
+    // Refused while the date picker shows: it stays over the cell its date goes to.
+    void grdPage_BeforeScroll(bool& cancel);
+    void grdPage_BeforeUserResize(int row, int col, bool& cancel);
     // The raised and pressed button shown in a user-list cell of the sub-record grid.
     QLabel* imgBtnUp = nullptr;
     QLabel* imgBtnDn = nullptr;

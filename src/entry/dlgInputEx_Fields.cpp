@@ -71,10 +71,12 @@ QHash<QString, Rule> table(std::initializer_list<std::pair<std::initializer_list
 // ---- change of a text field ----
 
 void paymentPlan(dlgInputEx& w, ControlItem& item) {
-    ControlItem& plan = need(w, "SFKName");
-    const int at = plan.cmbBox ? ComboListIndex(plan.cmbBox) : -1;
-    if (at < 0) Err::Raise(381, QStringLiteral("没有选择收付款计划"));
-    const long id = ComboItemData(plan.cmbBox, at);
+    // Without a plan chosen (or a form whose SFKName is a plain box, with no plan to choose) there is no
+    // outstanding amount to follow: typing an amount is no error.
+    ControlItem* plan = get(w, "SFKName");
+    const int at = plan && plan->cmbBox ? ComboListIndex(plan->cmbBox) : -1;
+    if (at < 0) return;
+    const long id = ComboItemData(plan->cmbBox, at);
     if (!gDbData) Err::Raise(91, QStringLiteral("Object variable not set"));
     RecordsetPtr rs = gDbData->OpenRs(QStringLiteral("Select * From HT_SFJH Where ID=") + QString::number(id));
     if (!rs) Err::Raise(3704, gDbData->ErrText());
@@ -127,6 +129,7 @@ const QHash<QString, FieldRule>& dateChangeRules() {
          [](dlgInputEx& w, ControlItem& i) { put(w, "syenddate", dateText(DateAdd(QStringLiteral("m"), 3, dateOf(i)))); }},
         {{"birthday"},
          [](dlgInputEx& w, ControlItem& i) {
+             if (!IsDate(i.Text()) || dateOf(i).date() == QDate(1901, 1, 1)) return; // no birth date given
              ControlItem* sex = get(w, "sex");
              const double years = sex && sex->Text() == QStringLiteral("男") ? 60 : 50;
              put(w, "txdate", dateText(DateAdd(QStringLiteral("yyyy"), years, dateOf(i))));

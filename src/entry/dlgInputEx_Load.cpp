@@ -200,6 +200,9 @@ bool dlgInputEx::PreLoadSerialControl() {
         setFieldText(QStringLiteral("EmpMan"), UserName);
         setFieldText(QStringLiteral("DepartMent"), UserDept);
         reached = true;
+        // A birth date is never the day of entry: it starts empty, and one the user never gives is stored as none.
+        for (const char* key : {"Birthday", "BirthDate"})
+            if (ControlItem* born = field(QLatin1String(key)); born && born->ControlType == 2) born->SetText(QStringLiteral("1901-01-01"));
         if (field(QStringLiteral("LJYZHours"))) {
             const QDate today = Today();
             setFieldText(QStringLiteral("LJYZHours"),

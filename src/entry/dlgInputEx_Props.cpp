@@ -150,6 +150,8 @@ void dlgInputEx::ConnectPropPage() {
     dtPick->installEventFilter(this);
     connect(dtPick, &QDateEdit::dateChanged, this, [this] { dtPick_Change(); });
     connect(grdPage->grid(), &GridModel::StartEdit, this, [this](int row, int c) { grdPage_StartEdit(row, c); });
+    connect(grdPage, &GridView::BeforeScroll, this, &dlgInputEx::grdPage_BeforeScroll);
+    connect(grdPage, &GridView::BeforeUserResize, this, &dlgInputEx::grdPage_BeforeUserResize);
     // The rows are stored with the record: an edited cell is a change the closing asks about.
     connect(grdPage->grid(), &GridModel::AfterEdit, this, [this] {
         if (mblnLoaded) mblnChanged = true;
@@ -321,6 +323,14 @@ void dlgInputEx::dtPick_KeyDown(int keyCode) {
     }
 }
 
+void dlgInputEx::grdPage_BeforeScroll(bool& cancel) {
+    if (dtPick && !dtPick->isHidden()) cancel = true;
+}
+
+void dlgInputEx::grdPage_BeforeUserResize(int, int, bool& cancel) {
+    if (dtPick && !dtPick->isHidden()) cancel = true;
+}
+
 bool dlgInputEx::dtPickEvent(QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
@@ -329,7 +339,8 @@ bool dlgInputEx::dtPickEvent(QEvent* event) {
             return true;
         }
     } else if (event->type() == QEvent::FocusOut && !dtPick->calendarWidget()->isVisible()) {
-        dtPick->hide();
+        // A press on the grid's scroll bar, refused while the picker shows, takes the focus and gives it back.
+        GridView::PutAwayOnFocusLoss(dtPick, [picker = dtPick] { picker->hide(); });
     }
     return false;
 }

@@ -138,6 +138,8 @@ dlgGridSet::dlgGridSet(QWidget* parent) : QDialog(parent) {
     bottom->addWidget(lblFixRows, 1, 4);
     bottom->addWidget(txtFixRows, 1, 5);
     bottom->setColumnStretch(1, 1);
+    // The formula box takes the three lines beside it, no more: the height is the column grid's.
+    txtFuncList->setMaximumHeight(txtFuncList->fontMetrics().lineSpacing() * 4 + 2 * txtFuncList->frameWidth() + 8);
     auto* box = new QVBoxLayout(this);
     box->addLayout(top);
     box->addWidget(tbrTop);

@@ -158,9 +158,10 @@ void SerialComboValue(bool load, Recordset* rs, ControlItem* item, QString& valu
             if (at >= 0) {
                 cmb->setCurrentIndex(at);
             } else {
-                // A stored value the list lacks is shown as it is, never as the list's first entry.
+                // A stored value the list lacks is shown as it is, never as the list's first entry; an ID
+                // column's 0 is no entry chosen and shows empty.
                 cmb->setCurrentIndex(-1);
-                if (cmb->isEditable()) cmb->setEditText(numeric ? text : value);
+                if (cmb->isEditable()) cmb->setEditText(!numeric ? value : serialIdKey(key) && wanted == 0 ? QString() : text);
             }
         } else {
             item->SetText(value);

@@ -237,8 +237,20 @@ void ListViewOpenFile(QListWidget* list, clsDbAdo* db, const QString& table) {
             QDir().mkpath(drawPhotoDir());
             if (!QFileInfo::exists(path)) SaveFieldToFile(*rs, QStringLiteral("ContB"), path);
         }
-        Shell::Open(path);
+        OpenShownFile(path);
     });
+}
+
+QString NoViewerText(const QString& path) {
+    return QStringLiteral("没有找到能打开[") + QDir::toNativeSeparators(path) +
+           QStringLiteral("]的程序，请先在系统中安装能查看这类文件的程序（如图片查看器）！");
+}
+
+bool OpenShownFile(const QString& path) {
+    bool declined = false;
+    if (Shell::Open(path, &declined)) return true;
+    if (!declined && !path.isEmpty()) MsgBox(NoViewerText(path), vbExclamation);
+    return false;
 }
 
 void SavePicFiles(QLabel* box, clsDbAdo* db, const QString& table, const QString& contField, const QString& objField,

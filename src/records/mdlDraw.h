@@ -37,6 +37,11 @@ void ListViewSetMainPic(QListWidget* list, clsDbAdo* db, const QString& table, l
 // Opens the selected picture's file with the desktop; on the server edition a missing file is first
 // written back from the database into the picture folder.
 void ListViewOpenFile(QListWidget* list, clsDbAdo* db, const QString& table);
+// Opens a picture or attached file with the desktop's program for it; when the desktop has none the user is
+// told so (a running program the user declined says nothing more). False when nothing was opened.
+bool OpenShownFile(const QString& path);
+// What OpenShownFile says when no program of the desktop opens the file.
+QString NoViewerText(const QString& path);
 // Chooses one picture file as the single photo of record objId in table, which must be a picture table;
 // the new row replaces the owner's earlier rows in one transaction.
 void SavePicFiles(QLabel* box, clsDbAdo* db, const QString& table, const QString& contField, const QString& objField,

@@ -104,13 +104,13 @@ void OpenRowFile(GridModel* grid, const QString& defaultFolder, const QString& t
     r.fileExt = filesCell(grid, "FileExt");
     const QString file = filesTarget(r, defaultFolder, "OpenRowFile");
     if (!file.isEmpty() && QFileInfo::exists(file)) {
-        Shell::Open(file);
+        OpenShownFile(file);
         return;
     }
     if (FileSaveToDB != 1) return;
     const QString local = filesLocalCopy(r, "OpenRowFile");
     if (!local.isEmpty() && QFileInfo::exists(local)) {
-        Shell::Open(local);
+        OpenShownFile(local);
         return;
     }
     filesFromDb(r, table);
@@ -120,7 +120,7 @@ void OpenRsFile(Recordset& rs, const QString& table) {
     const FileRow r = filesOf(rs);
     const QString file = filesTarget(r, QString(), "OpenRsFile");
     if (!file.isEmpty() && QFileInfo::exists(file)) {
-        Shell::Open(file);
+        OpenShownFile(file);
         return;
     }
     if (FileSaveToDB != 1) return;
@@ -144,7 +144,7 @@ void OpenStoredFile(clsDbAdo* db, Recordset& rs) {
         }
         // A file found nowhere opens nothing.
         if (!QFileInfo::exists(file)) return;
-        Shell::Open(file);
+        OpenShownFile(file);
     });
 }
 

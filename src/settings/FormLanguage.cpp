@@ -82,7 +82,11 @@ LanCaptionMap LoadLanCaptions(long objectId) {
     if (!rs) return map;
     for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
         const QString key = rs->Fields(QStringLiteral("Code")).toString();
-        if (!map.contains(key)) map.insert(key, rs->Fields(QStringLiteral("Title")).toString());
+        const QString title = rs->Fields(QStringLiteral("Title")).toString();
+        if (!map.contains(key)) map.insert(key, title);
+        // A key shared by controls of different captions (toolbars' "Find": 查询, 查看) finds each by both.
+        const QString own = key + QLatin1Char('|') + rs->Fields(QStringLiteral("Name")).toString();
+        if (!map.contains(own)) map.insert(own, title);
     }
     rs->Close();
     return map;

@@ -143,7 +143,10 @@ void walkToolbar(QToolBar* bar, Walk& walk) {
                 walk.caption(k, k, [&] { return item->text(); }, [&](const QString& t) { item->setText(t); });
             }
         }
-        walk.caption(key, key, [&] { return b->text(); }, [&](const QString& t) { b->setText(t); });
+        // Toolbars share their keys: a row for the key and the caption shown (查看 as against 查询) comes first.
+        const QString own = key + QLatin1Char('|') + b->text();
+        walk.caption(walk.load && walk.map.contains(own) ? own : key, key, [&] { return b->text(); },
+                     [&](const QString& t) { b->setText(t); });
     }
 }
 

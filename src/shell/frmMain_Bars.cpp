@@ -2,6 +2,7 @@
 // layout, the state of each command and the pop-up menu.
 #include <QCursor>
 #include <QDockWidget>
+#include <QHash>
 #include <QLayout>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -11,6 +12,7 @@
 #include "app/AppGlobals.h"
 #include "platform/os/Shell.h"
 #include "platform/ui/CommandBars.h"
+#include "settings/SettingsGlobals.h"
 #include "settings/clsIniFile.h"
 #include "settings/mdlReg.h"
 #include "settings/mdlSkin.h"
@@ -40,6 +42,28 @@ void addAll(CommandBar* bar, std::initializer_list<Def> defs) {
 }
 
 const QString kToolBar = QStringLiteral("ToolBar");
+
+// The buttons the standard toolbar gets at start, with their captions in the system's own language.
+const struct {
+    long id;
+    const char* caption;
+    bool group;
+} kToolBarAdded[] = {{ID_OBJECT_SET, "类别维护", false},   {ID_TOOL_CORPSET, "公司资料", false},
+                     {ID_OBJECT_ADD, "新增资产", false},   {ID_OBJECT_ADDLIKE, "复制增加", false},
+                     {ID_OBJECT_EDIT, "资产变更", true},   {ID_OBJECT_CLEAR, "资产清理", false},
+                     {ID_FILE_IMPORT, "导入", false},      {ID_FILE_EXPORT, "导出", false},
+                     {ID_FILE_PREVIEW, "统计报表", false}, {ID_OBJECT_RECODE, "重新编码", true},
+                     {ID_APP_ABOUT, "关于", false}};
+
+// The caption of a button in the layout file: what it shows, but under the second language what the file
+// holds for it already (or its caption at start), so that a run in that language stores none of its words.
+QString storedToolBarCaption(const QHash<long, QString>& kept, const CommandBarControl& c) {
+    if (!(LanMul == 1 && LanKind == 1)) return c.Caption();
+    if (const auto it = kept.constFind(c.Id()); it != kept.constEnd()) return *it;
+    for (const auto& a : kToolBarAdded)
+        if (a.id == c.Id()) return QString::fromUtf8(a.caption);
+    return c.Caption();
+}
 
 } // namespace
 
@@ -156,17 +180,7 @@ void frmMain::InitToolBarTherme(CommandBars* bars, long& lShowIconSize) {
                     ID_GROUP_MOVEUP, ID_GROUP_MOVEDOWN, ID_BOOKMARK_PRE, ID_BOOKMARK_CLEARALL, ID_FILE_PREVIEW,
                     ID_BOOKMARK_SET, ID_BOOKMARK_NEXT, ID_APP_ABOUT})
         if (CommandBarControl* c = bar->FindControl(id)) c->Delete();
-    const struct {
-        long id;
-        const char* caption;
-        bool group;
-    } added[] = {{ID_OBJECT_SET, "类别维护", false},   {ID_TOOL_CORPSET, "公司资料", false},
-                 {ID_OBJECT_ADD, "新增资产", false},   {ID_OBJECT_ADDLIKE, "复制增加", false},
-                 {ID_OBJECT_EDIT, "资产变更", true},   {ID_OBJECT_CLEAR, "资产清理", false},
-                 {ID_FILE_IMPORT, "导入", false},      {ID_FILE_EXPORT, "导出", false},
-                 {ID_FILE_PREVIEW, "统计报表", false}, {ID_OBJECT_RECODE, "重新编码", true},
-                 {ID_APP_ABOUT, "关于", false}};
-    for (const auto& a : added) bar->Add(CmdType::Button, a.id, QString::fromUtf8(a.caption))->SetBeginGroup(a.group);
+    for (const auto& a : kToolBarAdded) bar->Add(CmdType::Button, a.id, QString::fromUtf8(a.caption))->SetBeginGroup(a.group);
     if (SkinSaveToolBar == 1) LoadToolBarLayout(bars);
     // The two display options: captions under the icons, and buttons at least 32 pixels wide.
     bar->ToolBar()->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
@@ -194,6 +208,12 @@ void frmMain::SaveToolBarLayout(CommandBars* bars) {
     CommandBar* bar = bars->Item(2);
     if (!bar) return;
     clsIniFile& ini = IniFile();
+    QHash<long, QString> kept;
+    for (long i = 1, n = ini.ReadInt(kToolBar, QStringLiteral("ToolBarCount")); i <= n; ++i) {
+        const QString value = ini.ReadString(kToolBar, kToolBar + QString::number(i));
+        const qsizetype brace = value.indexOf(QLatin1Char('{'));
+        if (const long id = long(Val(value)); id != 0 && brace >= 0) kept.insert(id, value.mid(brace + 1));
+    }
     ini.WriteString(kToolBar, QStringLiteral("ToolBarCount"), QString::number(bar->Count()));
     for (int i = 1; i <= bar->Count(); ++i) {
         CommandBarControl* c = bar->Control(i);
@@ -201,7 +221,7 @@ void frmMain::SaveToolBarLayout(CommandBars* bars) {
         // The user's choice is kept, not what the current module hides.
         const bool shown = !(c->HideFlags() & CommandBarControl::HideCustomize);
         const QString value = QString::number(c->Id()) + QLatin1Char('|') + QLatin1Char(c->BeginGroup() ? '1' : '0') +
-                              QLatin1Char('_') + QLatin1Char(shown ? '1' : '0') + QLatin1Char('{') + c->Caption();
+                              QLatin1Char('_') + QLatin1Char(shown ? '1' : '0') + QLatin1Char('{') + storedToolBarCaption(kept, *c);
         ini.WriteString(kToolBar, kToolBar + QString::number(i), value);
     }
 }

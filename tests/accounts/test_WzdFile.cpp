@@ -11,6 +11,8 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QTest>
 
 #include "accounts/AccountSets.h"
 #include "accounts/AccountsFixture.h"
@@ -388,35 +390,66 @@ TEST(WzdFile, ImportsTheProgramsOwnBackupAndNamesAFileItRefuses) {
 }
 
 TEST(WzdFile, DeletesAnAccountSetAfterTheAdministratorsLogin) {
+    // The backup window keeps its folders in the user's registry: a registry of this test's own.
+    QTemporaryDir cfg;
+    ScopedEnv cfgEnv{"LANXU_CONFIG", cfg.path()};
     AccountsEnv env;
     ASSERT_TRUE(env.ok);
     env.FileManager();
     ASSERT_EQ(AccountSets::NewAccountSet(*gDbMng, QStringLiteral("gone1"), QStringLiteral("删除")), QString());
     Modals m;
+    // The backup offered is the window of 备份数据: its kept folders, the folder chosen there, its 备份 button.
+    const QString kept = env.home.File(QStringLiteral("kept"));
+    ASSERT_TRUE(QDir().mkpath(kept));
+    QStringList offered;
+    QString bak;
+    m.other = [&](QDialog* d) {
+        auto* backup = qobject_cast<dlgBackRestore*>(d);
+        if (!backup) return 0;
+        backup->show();
+        for (int i = 0; i < backup->cmbFilePath->count(); ++i) offered << backup->cmbFilePath->itemText(i);
+        backup->cmbFilePath->setEditText(kept);
+        bak = JoinPath(kept, backup->txtFileName->text());
+        QTest::mouseClick(backup->cmdBackup, Qt::LeftButton);
+        QTest::mouseClick(backup->cmdClose, Qt::LeftButton);
+        return 0;
+    };
     dlgWzdFile w;
     w.show();
     w.grid()->SetRow(rowOf(w, QStringLiteral("gone1")));
-    const QString bak = env.home.File(QStringLiteral("gone1.bak"));
     // The set's administrator is asked first: a refused login leaves no backup behind.
     m.loginOk = false;
-    MsgBoxSeam::Script({QStringLiteral("Yes"), QStringLiteral("OK"), bak});
+    MsgBoxSeam::Script({QStringLiteral("Yes"), QStringLiteral("OK")});
     w.ProcAddDelFile(4);
     EXPECT_EQ(m.logins, 1);
-    EXPECT_FALSE(QFileInfo::exists(bak));
+    EXPECT_TRUE(offered.isEmpty());
     EXPECT_TRUE(AccountSets::IsListed(*gDbMng, QStringLiteral("gone1")));
     m.loginOk = true;
-    // Question, login, notice, backup file, its success, row confirmation.
-    MsgBoxSeam::Script({QStringLiteral("Yes"), QStringLiteral("OK"), bak, QStringLiteral("OK"), QStringLiteral("Yes")});
+    // Question, login, notice, the backup window (its success box), row confirmation.
+    MsgBoxSeam::Script({QStringLiteral("Yes"), QStringLiteral("OK"), QStringLiteral("OK"), QStringLiteral("Yes")});
     w.ProcAddDelFile(4);
     EXPECT_EQ(m.logins, 2);
-    EXPECT_TRUE(QFileInfo::exists(bak));
+    // The kept folders are offered: the default one while none is kept yet.
+    EXPECT_EQ(offered, QStringList{DftPathBackup});
+    EXPECT_TRUE(bak.contains(QStringLiteral("gone1.sys"))) << bak.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(bak)) << bak.toStdString();
     EXPECT_FALSE(QFileInfo::exists(AccountSets::FilePath(QStringLiteral("gone1"))));
     EXPECT_FALSE(AccountSets::IsListed(*gDbMng, QStringLiteral("gone1")));
     EXPECT_EQ(rowOf(w, QStringLiteral("gone1")), -1);
     QStringList shown;
     for (const auto& b : MsgBoxSeam::Log()) shown << b.text;
+    EXPECT_TRUE(shown.contains(QStringLiteral("数据库") + AccountSets::FilePath(QStringLiteral("gone1")) + QStringLiteral("备份成功！")))
+        << shown.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(shown.last().startsWith(QStringLiteral("删除下列行：") + QString(25, u' ') + QStringLiteral("\r\r")))
         << shown.join(QLatin1Char('|')).toStdString();
+    // The folder used is kept: the next backup window offers it first.
+    dlgBackRestore next;
+    next.Init(nullptr, 0);
+    next.Form_Load();
+    ASSERT_GE(next.cmbFilePath->count(), 2);
+    EXPECT_EQ(next.cmbFilePath->itemText(0), kept);
+    EXPECT_EQ(next.cmbFilePath->currentText(), kept);
+    next.Form_Unload();
 }
 
 // Account sets are the administrator's: a user logged in without administration is refused before any

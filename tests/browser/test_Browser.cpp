@@ -1,5 +1,6 @@
 // The browser offscreen on both engines, in both hosts: set-up, the group tree, the list, saved state.
 #include "browser/BrowserFixture.h"
+#include "support/LanguageFile.h"
 
 #include "assets/clsZJF.h"
 #include "assets/mdlRpt.h"
@@ -8,7 +9,10 @@
 
 #include <algorithm>
 
+#include <QApplication>
 #include <QDialog>
+#include <QTabBar>
+#include <QTextEdit>
 #include <QLabel>
 #include <QRegularExpression>
 #include <QComboBox>
@@ -763,6 +767,71 @@ TEST_P(BrowserWindowTest, LayoutCommandsOpenTheEditorsOnTheList) {
     EXPECT_EQ(dlgPropSet::Current()->grid()->Rows() - dlgPropSet::Current()->grid()->FixedRows(), Val(tabs->Fields(0)));
     dlgPropSet::Current()->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// A tab hidden in 属性页显示设置 leaves no gap in the list's tab strip: the tabs after it move up at once.
+TEST_P(BrowserWindowTest, AHiddenTabLeavesNoGapInTheStrip) {
+    OpenDocument();
+    QTabBar* bar = b->TabPropEx;
+    QApplication::processEvents();
+    ASSERT_GE(bar->count(), 4);
+    ASSERT_TRUE(bar->isTabVisible(1) && bar->isTabVisible(2));
+    const int left = bar->tabRect(1).left();
+    b->tbrTab_ButtonClick(Browser::Button(b->tbrTab, "Set"));
+    dlgPropSet* set = dlgPropSet::Current();
+    ASSERT_TRUE(set);
+    GridModel* g = set->grid();
+    g->MoveTo(g->FixedRows() + 1, g->ColIndex("TabVisible"));
+    ASSERT_TRUE(g->EditCell() && g->CommitEdit("0"));
+    set->tbrTop_ButtonClick("OK");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+    EXPECT_FALSE(bar->isTabVisible(1));
+    EXPECT_EQ(bar->tabRect(2).left(), left) << "the next tab takes the hidden one's place";
+    EXPECT_EQ(bar->tabAt(QPoint(left + 2, bar->tabRect(2).center().y())), 2);
+}
+
+// In the second language the group tree's bar keeps both its buttons in sight at the window's first size
+// (下级 is not folded away behind the bar's arrow).
+TEST_P(BrowserWindowTest, TheTreeBarKeepsItsButtonsInTheSecondLanguage) {
+    SecondLanguageOn english;
+    QString err;
+    ASSERT_TRUE(OpenLanguageFile(home.File(QStringLiteral("wqLan.sys")), {"09-trees-en.rows.sql", "10-browser-en.rows.sql"}, &err))
+        << err.toStdString();
+    OpenDocument();
+    host->resize(1400, 860);
+    QApplication::processEvents();
+    for (const char* key : {"GroupAdd", "GroupAddChild"}) {
+        QAction* a = Browser::Button(b->tbrGroup, QString::fromLatin1(key));
+        ASSERT_TRUE(a) << key;
+        QWidget* button = b->tbrGroup->widgetForAction(a);
+        ASSERT_TRUE(button) << key;
+        EXPECT_TRUE(button->isVisible()) << key << " " << a->text().toStdString();
+    }
+    EXPECT_EQ(Browser::Button(b->tbrGroup, QStringLiteral("GroupAddChild"))->text(), QStringLiteral("Child"));
+}
+
+// The member list's lower pane has its tabs: the member's details and the remark; no 增加 is offered there
+// that would do nothing.
+TEST_P(BrowserWindowTest, TheMemberListHasItsTabs) {
+    SoftID = 3;
+    Exec(QStringLiteral("Insert Into Member (ID, GroupID, Code, Name, Mobile) Values (31, 0, 'M31', '会员甲', '13900000000')"));
+    OpenDocument(3);
+    QApplication::processEvents();
+    QStringList captions;
+    for (int i = 0; i < b->TabPropEx->count(); ++i) captions << b->TabPropEx->tabText(i);
+    EXPECT_EQ(captions, (QStringList{QStringLiteral("会员信息"), QStringLiteral("备注")}));
+    ASSERT_TRUE(b->grdPage->grid()->HasDataRows());
+    b->TabPropEx->setCurrentIndex(0);
+    QApplication::processEvents();
+    EXPECT_TRUE(b->txtDetail->toPlainText().contains(QStringLiteral("会员甲"))) << b->txtDetail->toPlainText().toStdString();
+    for (int i = 0; i < b->TabPropEx->count(); ++i) {
+        b->TabPropEx->setCurrentIndex(i);
+        QApplication::processEvents();
+        QAction* add = Browser::Button(b->tbrPropEx, QStringLiteral("Add"));
+        EXPECT_FALSE(add && add->isVisible() && b->elcPropTools->isVisible()) << captions.value(i).toStdString();
+    }
+    SoftID = 5;
 }
 
 TEST_P(BrowserWindowTest, AGroupGetsTheEntryLayoutChosenInTheDesigner) {

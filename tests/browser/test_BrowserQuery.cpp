@@ -3,7 +3,10 @@
 #include "browser/BrowserFixture.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QTabBar>
+#include <QTextEdit>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -114,6 +117,26 @@ protected:
     }
 };
 DB_ENGINES(BrowserQueryTest);
+
+// A query that finds nothing leaves no record in the property area: the 资产卡片 page describes none, not
+// the card the list showed before.
+TEST_P(BrowserQueryTest, AQueryThatFindsNothingClearsTheCardPage) {
+    OpenDocument();
+    int card = -1;
+    for (int i = 0; i < b->TabPropEx->count(); ++i)
+        if (b->TabPropEx->tabText(i) == QStringLiteral("资产卡片")) card = i;
+    ASSERT_GE(card, 0);
+    b->TabPropEx->setCurrentIndex(card);
+    QApplication::processEvents();
+    ASSERT_FALSE(b->txtDetail->toPlainText().isEmpty());
+    Field(QStringLiteral("资产名称"));
+    b->cmbValue->setEditText(QStringLiteral("没有这样的资产"));
+    b->cmbValue_KeyPress(13);
+    QApplication::processEvents();
+    EXPECT_TRUE(Ids(b).isEmpty());
+    EXPECT_TRUE(b->txtDetail->toPlainText().isEmpty()) << b->txtDetail->toPlainText().toStdString();
+    EXPECT_TRUE(b->txtDetailEx->toPlainText().isEmpty());
+}
 
 TEST_P(BrowserQueryTest, QueryBarConditions) {
     Exec(QStringLiteral("Update EquipMent Set Name='O''Brien' Where ID=6"));

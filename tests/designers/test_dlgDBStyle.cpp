@@ -216,38 +216,38 @@ TEST_P(DBStyleTest, TheLayoutGridKeepsTheWidthItWasLeftWithHoweverTheWindowWasLe
 TEST_P(DBStyleTest, EveryAcceptedCellEditIsStoredAtOnce) {
     Open();
     // A field in an empty cell is a new row of the layout.
-    ASSERT_TRUE(Cell(10, 4, QStringLiteral("@资产名称")));
-    const long id = F()->CellData(10, 4).toLongLong();
+    ASSERT_TRUE(Cell(11, 4, QStringLiteral("@资产名称")));
+    const long id = F()->CellData(11, 4).toLongLong();
     ASSERT_GT(id, 25);
     EXPECT_EQ(SysOne(QStringLiteral("Select ObjID, GridType, Row, Col, Code, Title, Field From DBTblField Where ID=%1").arg(id)),
-              QStringLiteral("5101|5101|10|4|Name|资产名称|@资产名称"));
-    EXPECT_EQ(F()->TextMatrix(10, 3), QStringLiteral("资产名称"));
-    EXPECT_EQ(F()->TextMatrix(10, 4), QStringLiteral("@资产名称"));
+              QStringLiteral("5101|5101|11|4|Name|资产名称|@资产名称"));
+    EXPECT_EQ(F()->TextMatrix(11, 3), QStringLiteral("资产名称"));
+    EXPECT_EQ(F()->TextMatrix(11, 4), QStringLiteral("@资产名称"));
     // Another field in the same cell rewrites that row; its properties stay.
     ASSERT_TRUE(sys->ExecSQL(QStringLiteral("Update DBTblField Set Style=2 Where ID=%1").arg(id)));
-    ASSERT_TRUE(Cell(10, 4, QStringLiteral("@规格型号")));
-    EXPECT_EQ(F()->CellData(10, 4).toLongLong(), id);
+    ASSERT_TRUE(Cell(11, 4, QStringLiteral("@规格型号")));
+    EXPECT_EQ(F()->CellData(11, 4).toLongLong(), id);
     EXPECT_EQ(SysOne(QStringLiteral("Select Code, Title, Style From DBTblField Where ID=%1").arg(id)), QStringLiteral("XHType|规格型号|2"));
     // A caption with a quote is stored as typed.
-    ASSERT_TRUE(Cell(10, 3, QStringLiteral("型号's")));
+    ASSERT_TRUE(Cell(11, 3, QStringLiteral("型号's")));
     EXPECT_EQ(SysOne(QStringLiteral("Select Title From DBTblField Where ID=%1").arg(id)), QStringLiteral("型号's"));
     // A caption without a field, and a text that is no entry of the list, store nothing and show what is stored.
-    ASSERT_TRUE(Cell(11, 1, QStringLiteral("孤立标题")));
-    EXPECT_EQ(F()->TextMatrix(11, 1), QString());
+    ASSERT_TRUE(Cell(12, 1, QStringLiteral("孤立标题")));
+    EXPECT_EQ(F()->TextMatrix(12, 1), QString());
     const QString before = SysOne(QStringLiteral("Select Count(*) From DBTblField Where ObjID=5101"));
-    ASSERT_TRUE(Cell(10, 4, QStringLiteral("没有这个字段")));
-    EXPECT_EQ(F()->TextMatrix(10, 4), QStringLiteral("@规格型号"));
+    ASSERT_TRUE(Cell(11, 4, QStringLiteral("没有这个字段")));
+    EXPECT_EQ(F()->TextMatrix(11, 4), QStringLiteral("@规格型号"));
     EXPECT_EQ(SysOne(QStringLiteral("Select Count(*) From DBTblField Where ObjID=5101")), before);
     // A remark line replaces what stood there by a new row keyed by its place.
-    ASSERT_TRUE(Cell(10, 4, QStringLiteral("@备注说明行")));
-    const long remark = F()->CellData(10, 4).toLongLong();
-    EXPECT_EQ(SysOne(QStringLiteral("Select Count(*) From DBTblField Where ObjID=5101 And Row=10 And Col=4")), QStringLiteral("1"));
+    ASSERT_TRUE(Cell(11, 4, QStringLiteral("@备注说明行")));
+    const long remark = F()->CellData(11, 4).toLongLong();
+    EXPECT_EQ(SysOne(QStringLiteral("Select Count(*) From DBTblField Where ObjID=5101 And Row=11 And Col=4")), QStringLiteral("1"));
     EXPECT_EQ(SysOne(QStringLiteral("Select Code, Title, Style From DBTblField Where ID=%1").arg(remark)),
-              QStringLiteral("rem_ark104|备注说明行|8"));
+              QStringLiteral("rem_ark114|备注说明行|8"));
     // Emptying the cell deletes the row; the grid shows no caption for it any more.
-    ASSERT_TRUE(Cell(10, 4, QString()));
+    ASSERT_TRUE(Cell(11, 4, QString()));
     EXPECT_EQ(SysOne(QStringLiteral("Select Count(*) From DBTblField Where ID=%1").arg(remark)), QStringLiteral("0"));
-    EXPECT_EQ(F()->TextMatrix(10, 3), QString());
+    EXPECT_EQ(F()->TextMatrix(11, 3), QString());
     EXPECT_TRUE(MsgBoxSeam::Log().isEmpty());
 }
 
@@ -273,21 +273,21 @@ TEST_P(DBStyleTest, AFieldPickedFromTheListStaysWhenAnotherCellIsClicked) {
 // remark widened over a field, is stored and the designer is warned.
 TEST_P(DBStyleTest, FieldsUnderARemarkLineAreWarnedOf) {
     Open();
-    ASSERT_TRUE(Cell(10, 2, QStringLiteral("@备注说明行")));
-    const long remark = F()->CellData(10, 2).toLongLong();
+    ASSERT_TRUE(Cell(11, 2, QStringLiteral("@备注说明行")));
+    const long remark = F()->CellData(11, 2).toLongLong();
     ASSERT_TRUE(sys->ExecSQL(QStringLiteral("Update DBTblField Set ColCount=2 Where ID=%1").arg(remark)));
-    const QString under = QStringLiteral("[资产名称]在第[10行，第4列]与第[10行，第2列]的备注说明行重叠，录入界面上会被备注说明遮住！");
-    ASSERT_TRUE(Cell(10, 4, QStringLiteral("@资产名称")));
+    const QString under = QStringLiteral("[资产名称]在第[11行，第4列]与第[11行，第2列]的备注说明行重叠，录入界面上会被备注说明遮住！");
+    ASSERT_TRUE(Cell(11, 4, QStringLiteral("@资产名称")));
     EXPECT_EQ(Texts(), QStringList{under});
     EXPECT_EQ(MsgBoxSeam::Log().value(0).icon, QStringLiteral("Exclamation"));
-    EXPECT_EQ(SysOne(QStringLiteral("Select Code From DBTblField Where ObjID=5101 And Row=10 And Col=4")), QStringLiteral("Name"));
+    EXPECT_EQ(SysOne(QStringLiteral("Select Code From DBTblField Where ObjID=5101 And Row=11 And Col=4")), QStringLiteral("Name"));
     // Beside the remark, and on another line, nothing is said.
     MsgBoxSeam::ClearLog();
-    ASSERT_TRUE(Cell(10, 6, QStringLiteral("@规格型号")));
-    ASSERT_TRUE(Cell(11, 4, QStringLiteral("@资产编号")));
+    ASSERT_TRUE(Cell(11, 6, QStringLiteral("@规格型号")));
+    ASSERT_TRUE(Cell(12, 4, QStringLiteral("@资产编号")));
     EXPECT_TRUE(Texts().isEmpty()) << Texts().join(u'|').toStdString();
     // Widening the remark over the next field in its properties.
-    F()->MoveTo(10, 2);
+    F()->MoveTo(11, 2);
     GridModel* pe = dlg->props();
     int row = -1;
     for (int r = pe->FixedRows(); r < pe->Rows(); ++r)
@@ -297,6 +297,86 @@ TEST_P(DBStyleTest, FieldsUnderARemarkLineAreWarnedOf) {
     ASSERT_TRUE(pe->EditCell());
     ASSERT_TRUE(pe->CommitEdit(QStringLiteral("3")));
     EXPECT_EQ(Texts(), QStringList{under}) << "the first field it covers";
+}
+
+// A field that spans lines and columns (the card's 备注 box: line 9, three columns, two lines) covers the
+// places below and beside it: a field placed there is stored and warned of, and so is a field grown over another.
+TEST_P(DBStyleTest, AFieldPlacedWhereAnotherSpansIsWarnedOf) {
+    Open();
+    ASSERT_EQ(SysOne(QStringLiteral("Select Row, Col, RowCount, ColCount From DBTblField Where ID=25")), QStringLiteral("9|2|2|3"));
+    MsgBoxSeam::ClearLog();
+    ASSERT_TRUE(Cell(10, 4, QStringLiteral("@资产名称")));
+    EXPECT_EQ(Texts(), QStringList{QStringLiteral("[资产名称]在第[10行，第4列]与[备注]（第[9行，第2列]，占2行3列）重叠，"
+                                                  "录入界面上两者会叠在一起，请移开或缩小其中一个！")});
+    EXPECT_EQ(SysOne(QStringLiteral("Select Code From DBTblField Where ObjID=5101 And Row=10 And Col=4")), QStringLiteral("Name"));
+    // Below the box nothing is said.
+    MsgBoxSeam::ClearLog();
+    ASSERT_TRUE(Cell(11, 4, QStringLiteral("@规格型号")));
+    EXPECT_TRUE(Texts().isEmpty()) << Texts().join(u'|').toStdString();
+    // Grown over the line below in its properties: said once a field stands there.
+    ASSERT_TRUE(Cell(12, 4, QStringLiteral("@条形码")));
+    MsgBoxSeam::ClearLog();
+    F()->MoveTo(11, 4);
+    GridModel* pe = dlg->props();
+    int row = -1;
+    for (int r = pe->FixedRows(); r < pe->Rows(); ++r)
+        if (pe->TextMatrix(r, 1) == QLatin1String("RowCount")) row = r;
+    ASSERT_GE(row, 0) << "properties shown: " << pe->Rows();
+    pe->MoveTo(row, 2);
+    ASSERT_TRUE(pe->EditCell());
+    ASSERT_TRUE(pe->CommitEdit(QStringLiteral("2")));
+    ASSERT_EQ(Texts().size(), 1);
+    EXPECT_TRUE(Texts()[0].startsWith(QStringLiteral("[规格型号]在第[11行，第4列]与[条形码]"))) << Texts()[0].toStdString();
+}
+
+// The property grid shows the field under the current cell: once that field leaves the layout (its cell
+// emptied, 删除选定字段, 删除选定行) it shows what stands there now.
+TEST_P(DBStyleTest, ThePropertyGridFollowsARemovedField) {
+    Open();
+    GridModel* pe = dlg->props();
+    const auto shownId = [&] { return pe->Rows() > pe->FixedRows() ? pe->TextMatrix(pe->FixedRows(), 2) : QString(); };
+    MsgBoxSeam::Script({QStringLiteral("Yes"), QStringLiteral("Yes"), QStringLiteral("Yes"), QStringLiteral("Yes"), QStringLiteral("Yes")});
+    F()->MoveTo(2, 2);
+    EXPECT_EQ(shownId(), QStringLiteral("4"));
+    dlg->CmdBars_Execute(3);
+    EXPECT_EQ(SysOne(QStringLiteral("Select Count(*) From DBTblField Where ID=4")), QStringLiteral("0"));
+    EXPECT_EQ(shownId(), QString());
+    // An emptied field cell.
+    F()->MoveTo(1, 2);
+    const QString first = shownId();
+    ASSERT_FALSE(first.isEmpty());
+    ASSERT_TRUE(Cell(1, 2, QString()));
+    EXPECT_EQ(shownId(), QString());
+    // A deleted line: the cell now holds the field of the line below it.
+    F()->MoveTo(3, 2);
+    const QString below = F()->TextMatrix(4, 2).isEmpty() ? QString() : QString::number(F()->CellData(4, 2).toLongLong());
+    F()->SetIsSelected(3, true);
+    dlg->CmdBars_Execute(4);
+    EXPECT_EQ(shownId(), below);
+}
+
+// Opened on a layout whose module has no row of its own (流程步骤, SoftID 0) no module is chosen: the list's
+// first module is not offered as the layout's.
+TEST_P(DBStyleTest, ALayoutOfNoListedModuleChoosesNoModule) {
+    Open(8165, 0);
+    ASSERT_TRUE(dlg->Loaded());
+    EXPECT_EQ(dlg->cmbType->currentIndex(), -1);
+    EXPECT_EQ(dlg->cmbType->currentText(), QString());
+    EXPECT_EQ(dlg->page()->Rows(), dlg->page()->FixedRows());
+}
+
+// At the window's first size the layout grid shows its three caption and field pairs beside the property
+// pane: 内容3 is not under it.
+TEST_P(DBStyleTest, TheFirstSizeShowsEveryLayoutColumn) {
+    Open();
+    dlg->TabPropEx->setCurrentIndex(0);
+    dlg->show();
+    QApplication::processEvents();
+    QApplication::processEvents();
+    const QRect view = dlg->grdField->viewport()->rect();
+    ASSERT_EQ(F()->ColKey(6), QStringLiteral("Field3"));
+    EXPECT_LE(dlg->grdField->CellRect(1, 6).right(), view.right()) << "grid " << view.width() << " px wide";
+    dlg->close();
 }
 
 TEST_P(DBStyleTest, LinesAreInsertedAndDeletedInGridAndTableAlike) {
@@ -369,21 +449,21 @@ TEST_P(DBStyleTest, OkRemovesTheKeyColumnUnderAnyCaptionAndRepeatsByCode) {
     ASSERT_TRUE(sys->ExecSQL(QStringLiteral("Update DBTblField Set Field='@编号' Where ID=1")));
     Open();
     // The key column is offered under its caption 序号.
-    ASSERT_TRUE(Cell(10, 2, QStringLiteral("@序号")));
-    const long keyRow = F()->CellData(10, 2).toLongLong();
-    ASSERT_TRUE(Cell(10, 4, QStringLiteral("@资产编号")));
-    const long repeat = F()->CellData(10, 4).toLongLong();
-    ASSERT_TRUE(Cell(11, 2, QStringLiteral("@备注说明行")));
-    ASSERT_TRUE(Cell(11, 4, QStringLiteral("@备注说明行")));
+    ASSERT_TRUE(Cell(11, 2, QStringLiteral("@序号")));
+    const long keyRow = F()->CellData(11, 2).toLongLong();
+    ASSERT_TRUE(Cell(11, 4, QStringLiteral("@资产编号")));
+    const long repeat = F()->CellData(11, 4).toLongLong();
+    ASSERT_TRUE(Cell(12, 2, QStringLiteral("@备注说明行")));
+    ASSERT_TRUE(Cell(12, 4, QStringLiteral("@备注说明行")));
     dlg->tbrToolBar_ButtonClick(QStringLiteral("OK"));
     EXPECT_EQ(dlg->mRet, 1);
     EXPECT_TRUE(dlg->Unloaded());
     EXPECT_EQ(Texts(), (QStringList{QStringLiteral("ID不能放在设计录入界面！"),
-                                    QStringLiteral("@资产编号 在第[1行，第2列]和第[10行，第4列]已经有该字段 重复选择使用了！")}));
+                                    QStringLiteral("@资产编号 在第[1行，第2列]和第[11行，第4列]已经有该字段 重复选择使用了！")}));
     EXPECT_EQ(SysOne(QStringLiteral("Select Count(*) From DBTblField Where ID In (%1, %2)").arg(keyRow).arg(repeat)), QStringLiteral("0"));
     EXPECT_EQ(SysOne(QStringLiteral("Select Count(*) From DBTblField Where ObjID=5101 And Style=8")), QStringLiteral("2"));
-    EXPECT_EQ(F()->TextMatrix(10, 2), QString());
-    EXPECT_EQ(F()->TextMatrix(10, 4), QString());
+    EXPECT_EQ(F()->TextMatrix(11, 2), QString());
+    EXPECT_EQ(F()->TextMatrix(11, 4), QString());
     // Without repeats OK only hides the window for its opener.
     Open();
     dlg->show();
@@ -411,7 +491,9 @@ TEST_P(DBStyleTest, TypeGridEditsStoreBoundValuesOrShowWhatIsStored) {
         MsgBoxSeam::ClearLog();
         ASSERT_TRUE(Page(n, "Rows", bad));
         EXPECT_EQ(p->TextMatrix(r, p->ColIndex(QStringLiteral("Rows"))), QStringLiteral("14")) << bad.toStdString();
-        EXPECT_EQ(Texts(), QStringList{QStringLiteral("[Rows]只能输入数字，未保存！")});
+        // Named by the column's caption, not its key.
+        EXPECT_EQ(Texts(), QStringList{u'[' + p->TextMatrix(0, p->ColIndex(QStringLiteral("Rows"))) + QStringLiteral("]只能输入数字，未保存！")});
+        EXPECT_NE(p->TextMatrix(0, p->ColIndex(QStringLiteral("Rows"))), QStringLiteral("Rows"));
     }
     EXPECT_EQ(SysOne(QStringLiteral("Select Rows From DBTblList Where ID=5101")), QStringLiteral("14"));
     ASSERT_TRUE(Page(n, "AutoCode", QStringLiteral("0")));

@@ -176,7 +176,10 @@ TEST_P(TypeSetExTest, ItemAndGroupCellsAreWrittenTyped) {
     ASSERT_TRUE(Edit(g, 11, "PriceHour", QStringLiteral("12.5")));
     EXPECT_EQ(Text(QStringLiteral("Select PriceHour From YL_SP Where ID=11")).toDouble(), 12.5);
     ASSERT_TRUE(Edit(g, 11, "PriceHour", QStringLiteral("12ab")));
-    EXPECT_EQ(LastBox(), QStringLiteral("[PriceHour]只能输入数字，未保存！"));
+    // Named as its header shows it.
+    const QString header = g->TextMatrix(0, g->ColIndex(QStringLiteral("PriceHour")));
+    EXPECT_NE(header, QStringLiteral("PriceHour"));
+    EXPECT_EQ(LastBox(), u'[' + header + QStringLiteral("]只能输入数字，未保存！"));
     EXPECT_EQ(Cell(g, 11, "PriceHour"), QStringLiteral("12.5"));
     EXPECT_EQ(Text(QStringLiteral("Select PriceHour From YL_SP Where ID=11")).toDouble(), 12.5);
     ASSERT_TRUE(Edit(g, 11, "State", QStringLiteral("维修")));

@@ -2,6 +2,12 @@
 // contract's and its project's figures follow each save.
 #include "entry/EntryFixture.h"
 
+#include <QFile>
+#include <QLineEdit>
+#include <QTest>
+
+#include "util/mdlFile.h"
+
 namespace {
 
 class EntryContractTest : public EntryTest {
@@ -41,6 +47,29 @@ TEST_P(EntryContractTest, ReceiptsCostsAndProgressUpdateTheContract) {
     EXPECT_EQ(Val(CStr(Scalar(QStringLiteral("Select ObjID From HT_SFB Where SSMoney=250")))), 1);
     EXPECT_EQ(Val(CStr(Scalar(QStringLiteral("Select MonthExec From HT_XMB Where ID=3")))), 0.008);
     EXPECT_EQ(CStr(Scalar(QStringLiteral("Select GCJSQK From HTB Where ID=1"))), QStringLiteral("部分结算"));
+}
+
+// Amounts typed into a receipt whose payment plan is a plain box (nothing to choose) are no error: the
+// error log stays as it was, and the receipt is saved with what was typed.
+TEST_P(EntryContractTest, TypingAReceiptsAmountWritesNoErrorLogLine) {
+    const auto log = [] {
+        QFile f(ErrLogPath());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    Open(2, 0, 1, 4241, QStringLiteral("HT_SFB"));
+    ASSERT_FALSE(w->Unloaded());
+    ControlItem* money = F(QStringLiteral("SSMoney"));
+    ASSERT_TRUE(money && money->txtBox);
+    const QByteArray before = log();
+    w->show();
+    money->txtBox->setFocus();
+    QTest::keyClicks(money->txtBox, QStringLiteral("1234.5"));
+    EXPECT_EQ(money->Text(), QStringLiteral("1234.5"));
+    EXPECT_EQ(log(), before);
+    Set(QStringLiteral("SSDate"), QStringLiteral("2024-05-02"));
+    w->tbrTop_ButtonClick(QStringLiteral("OK"));
+    ASSERT_EQ(w->mRet, 1) << Texts().join(u'|').toStdString();
+    EXPECT_EQ(Htb("SumYSFMoney"), 1234.5);
 }
 
 } // namespace

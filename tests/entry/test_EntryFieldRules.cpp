@@ -535,10 +535,10 @@ TEST_P(EntryPickTest, PaymentPlansRunningHoursAndGroupListsComeFromTheAccountSet
     Exec(QStringLiteral("Insert Into HT_SFJH (ID, ObjID, SFKName, YSMoney, YiShouMoney) Values (2, 5, '尾款', 800, Null)"));
     Exec(QStringLiteral("Insert Into HT_SFJH (ID, ObjID, SFKName, YSMoney) Values (3, 6, '他人的', 1)"));
     Form(4162, {{Combo, "SFKName"}, {Text, "ssmoney"}, {Text, "YSMoney"}, {Text, "YiShouMoney"}, {Text, "WSFMoney"}});
-    // No plan chosen: the rule fails and nothing is filled.
+    // No plan chosen: nothing to follow and nothing filled, no error; the typed amount is a change.
     Put("ssmoney", QStringLiteral("800"));
     EXPECT_EQ(T(QStringLiteral("YSMoney")), QString());
-    EXPECT_FALSE(w->mblnChanged);
+    EXPECT_TRUE(w->mblnChanged);
     // Without the parent contract the plan list stays empty; with it, the contract's plans.
     F(QStringLiteral("SFKName"))->OnGotFocus();
     EXPECT_EQ(F(QStringLiteral("SFKName"))->cmbBox->count(), 0);

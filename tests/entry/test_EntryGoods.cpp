@@ -6,8 +6,14 @@
 #include "goods/MtlRow.h"
 #include "goods/clsMtl.h"
 #include "platform/ui/grid/GridModel.h"
+#include "platform/ui/grid/GridView.h"
+#include "support/ScrollBarPress.h"
 
+#include <QApplication>
 #include <QCalendarWidget>
+#include <QScrollBar>
+#include <QTest>
+#include <QWheelEvent>
 #include <QDateEdit>
 #include <QLineEdit>
 
@@ -183,6 +189,62 @@ TEST_P(EntryGoodsTest, ADateCellOpensTheCalendar) {
     ASSERT_TRUE(w->dtPick->calendarWidget());
     EXPECT_TRUE(w->dtPick->calendarWidget()->isVisible());
     w->dtPick->calendarWidget()->window()->hide();
+}
+
+// While the date picker shows, the wheel, a press on the scroll bar and a drag of a column border are
+// refused: the cells stay under the picker, and the date picked goes to the cell it stands over.
+TEST_P(EntryGoodsTest, NoScrollOrColumnResizeUnderAnOpenDatePicker) {
+    GridModel* g = OpenGoodsPage();
+    g->SetCols(g->Cols() + 1);
+    const int xq = g->Cols() - 1;
+    g->SetColKey(xq, QStringLiteral("XQDate"));
+    g->SetColDataType(xq, gdtDate);
+    g->SetRows(g->FixedRows() + 40);
+    w->resize(900, 700);
+    w->show();
+    QApplication::setActiveWindow(w.get());
+    QApplication::processEvents();
+    QScrollBar* bar = w->grdPage->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    const auto wheel = [&] {
+        const QPoint at(20, 40);
+        QWheelEvent e(at, w->grdPage->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -240), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+        QApplication::sendEvent(w->grdPage->viewport(), &e);
+    };
+    // A drag of the border right of a column by 60 pixels, as the mouse sends it.
+    const auto dragBorder = [&](int col) {
+        const QRect head = w->grdPage->CellRect(0, col);
+        const int border = head.left() + head.width();
+        const auto mouse = [&](QEvent::Type type, int x) {
+            QMouseEvent e(type, QPointF(x, 2), w->grdPage->viewport()->mapToGlobal(QPointF(x, 2)), Qt::LeftButton,
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(w->grdPage->viewport(), &e);
+        };
+        mouse(QEvent::MouseButtonPress, border);
+        mouse(QEvent::MouseMove, border + 60);
+        mouse(QEvent::MouseButtonRelease, border + 60);
+    };
+    const int row = g->FixedRows() + 1;
+    w->grdPage_StartEdit(row, xq);
+    if (QWidget* calendar = w->dtPick->calendarWidget()) calendar->window()->hide();
+    ASSERT_FALSE(w->dtPick->isHidden());
+    const QRect under = w->dtPick->geometry();
+    const int width = g->ColWidth(xq);
+    wheel();
+    ClickScrollBarPage(bar);
+    dragBorder(xq);
+    EXPECT_EQ(bar->value(), 0);
+    EXPECT_EQ(g->ColWidth(xq), width);
+    EXPECT_EQ(w->grdPage->CellRect(row, xq), under) << "the cell stays under the picker";
+    w->dtPick->setDate(QDate(2025, 4, 2));
+    w->dtPick_KeyDown(13);
+    EXPECT_EQ(g->TextMatrix(row, xq), QStringLiteral("2025-04-02"));
+    // The picker put away: the grid scrolls and its columns resize again.
+    wheel();
+    EXPECT_GT(bar->value(), 0);
+    dragBorder(xq);
+    EXPECT_GT(g->ColWidth(xq), width);
 }
 
 // The goods form stores no second goods under a code the catalogue holds in any case, whatever the

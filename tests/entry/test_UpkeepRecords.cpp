@@ -5,6 +5,8 @@
 
 #include "platform/ui/grid/GridModel.h"
 
+#include <QDateTimeEdit>
+
 namespace {
 
 class UpkeepRecordsTest : public EntryTest {
@@ -97,6 +99,49 @@ TEST_P(UpkeepRecordsTest, PartnerAndStaffFormsNameTheirTablesColumnsAndHoldTheir
         EXPECT_GT(n, 10);
         EXPECT_EQ(required, (QSet<QString>{QStringLiteral("code"), QStringLiteral("name")}));
     }
+}
+
+// What the user never gave is stored as nothing: a birth date left untouched is no date (not the day of
+// entry), one given is kept; a contract saved with 收付类型 empty opens again empty, not "0".
+TEST_P(UpkeepRecordsTest, AFieldNeverGivenIsStoredAsNothing) {
+    const struct {
+        long kind;
+        const char* table;
+        const char* born;
+    } forms[] = {{7101, "RS_Employee", "Birthday"}, {3101, "Member", "BirthDate"}};
+    for (const auto& f : forms) {
+        SCOPED_TRACE(f.kind);
+        const QString table = QString::fromLatin1(f.table), born = QString::fromLatin1(f.born);
+        for (const QString& given : {QString(), QStringLiteral("1980-06-15")}) {
+            const QString code = QStringLiteral("B%1%2").arg(f.kind).arg(given.isEmpty() ? 0 : 1);
+            Open(2, 0, 0, f.kind, table);
+            ASSERT_FALSE(w->Unloaded());
+            ASSERT_TRUE(F(born));
+            EXPECT_TRUE(F(born)->dtp && F(born)->dtp->text().isEmpty()) << "starts empty";
+            Set(QStringLiteral("Code"), code);
+            Set(QStringLiteral("Name"), QStringLiteral("张三"));
+            if (!given.isEmpty()) Set(born, given);
+            ASSERT_TRUE(Save()) << w->LastSaveError().toStdString() << Texts().join(u'|').toStdString();
+            const QVariant stored = Scalar(QStringLiteral("Select %1 From %2 Where Code='%3'").arg(born, table, code));
+            if (given.isEmpty()) EXPECT_TRUE(stored.isNull() || CStr(stored).isEmpty()) << CStr(stored).toStdString();
+            else EXPECT_TRUE(CStr(stored).startsWith(given)) << CStr(stored).toStdString();
+        }
+    }
+    Open(2, 0, 0, 4101, QStringLiteral("HTB"));
+    ASSERT_FALSE(w->Unloaded());
+    Set(QStringLiteral("Code"), QStringLiteral("HT-T1"));
+    Set(QStringLiteral("Name"), QStringLiteral("空类型"));
+    ASSERT_TRUE(F(QStringLiteral("HTSFType")) && F(QStringLiteral("HTSFType"))->cmbBox);
+    F(QStringLiteral("HTSFType"))->cmbBox->setCurrentIndex(-1);
+    if (F(QStringLiteral("HTSFType"))->cmbBox->isEditable()) F(QStringLiteral("HTSFType"))->cmbBox->setEditText(QString());
+    ASSERT_TRUE(Save()) << w->LastSaveError().toStdString() << Texts().join(u'|').toStdString();
+    const long id = Scalar(QStringLiteral("Select ID From HTB Where Code='HT-T1'")).toLongLong();
+    ASSERT_GT(id, 0);
+    Open(3, id, 0, 4101, QStringLiteral("HTB"));
+    EXPECT_EQ(T(QStringLiteral("HTSFType")), QString());
+    // Saved again untouched, it stays as it was.
+    ASSERT_TRUE(Save()) << w->LastSaveError().toStdString();
+    EXPECT_EQ(Scalar(QStringLiteral("Select HTSFType From HTB Where ID=%1").arg(id)).toLongLong(), 0);
 }
 
 TEST_P(UpkeepRecordsTest, ARepairMarksTheAssetAndItsRunningRecordsOfThatDay) {

@@ -2,6 +2,8 @@
 // account set of each engine: what they show, what they write and when, and the custom columns.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -161,6 +163,24 @@ TEST_P(GridSetTest, OpensOnTheGridTypeInColumnOrSortMode) {
     EXPECT_FALSE(s->ColHidden(s->ColIndex("SortMode")));
     EXPECT_EQ(Cell(s, 2, "SortMode"), "Desc");
     EXPECT_EQ(Cell(s, 2, "SqlNo"), "1");
+}
+
+// At its first size the window shows more than four columns of the layout: the formula box beside its
+// options takes their height, not the grid's.
+TEST_P(GridSetTest, TheFirstSizeShowsMoreThanFourColumns) {
+    dlgGridSet dlg;
+    dlg.Init(nullptr, 110, 0);
+    dlg.Form_Load();
+    dlg.show();
+    QApplication::processEvents();
+    GridModel* g = dlg.grid();
+    ASSERT_EQ(g->Rows() - g->FixedRows(), 10);
+    const QRect view = dlg.grdCols->viewport()->rect();
+    int whole = 0;
+    for (int r = g->FixedRows(); r < g->Rows(); ++r)
+        if (view.contains(dlg.grdCols->CellRect(r, 1))) ++whole;
+    EXPECT_GE(whole, 8) << "rows in sight: " << whole << ", grid " << view.height() << " px high";
+    dlg.close();
 }
 
 // Left open beside the list, the editor stays above the other windows, but not above one opened meanwhile

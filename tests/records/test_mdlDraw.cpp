@@ -101,6 +101,13 @@ TEST_P(DrawTest, PicturesAreAddedRenamedListedAndDeleted) {
 
     ListViewOpenFile(&list, &db, QStringLiteral("Equip_Pic"));
     EXPECT_EQ(ShellSeam::Log(), QStringList{QStringLiteral("open ") + photoDir + QStringLiteral("/front.png")});
+    // A desktop without a picture viewer: said so, not silence.
+    ShellSeam::SetNoDesktopProgram(true);
+    MsgBoxSeam::ClearLog();
+    ListViewOpenFile(&list, &db, QStringLiteral("Equip_Pic"));
+    ShellSeam::SetNoDesktopProgram(false);
+    ASSERT_EQ(MsgBoxSeam::Log().size(), 1);
+    EXPECT_EQ(MsgBoxSeam::Log()[0].text, NoViewerText(photoDir + QStringLiteral("/front.png")));
 
     MsgBoxSeam::Script({QStringLiteral("No")});
     ListViewDelPic(&list, &db, QStringLiteral("Equip_Pic"));

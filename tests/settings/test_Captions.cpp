@@ -286,6 +286,27 @@ TEST_F(CaptionTest, AnApostropheInACodeIsJustText) {
 }
 
 // The shipped second-language rows: switching the language shows the skins window in English.
+// Every toolbar set up by InitToolBar shares the caption rows of "ToolBar": two buttons of one key (查询 on
+// a list's bar, 查看 on its picture tab's bar) each get their own word.
+TEST_F(CaptionTest, ToolbarButtonsSharingAKeyGetTheWordsOfTheirOwnCaptions) {
+    for (const char* file : {"09-trees-en.rows.sql", "10-browser-en.rows.sql"}) {
+        QFile rows(QStringLiteral(LANXU_SOURCE_DIR "/data/lan/") + QLatin1String(file));
+        ASSERT_TRUE(rows.open(QIODevice::ReadOnly));
+        for (const QString& sql : SplitSqlStatements(QString::fromUtf8(rows.readAll())))
+            ASSERT_TRUE(gDbLan->ExecSQL(sql)) << sql.toStdString() << gDbLan->ErrText().toStdString();
+    }
+    setModes(1, 0, 1);
+    QToolBar list, pictures;
+    list.addAction(QStringLiteral("查询"))->setObjectName(QStringLiteral("Find"));
+    list.addAction(QStringLiteral("下级"))->setObjectName(QStringLiteral("GroupAddChild"));
+    pictures.addAction(QStringLiteral("查看"))->setObjectName(QStringLiteral("Find"));
+    InitToolBar(&list);
+    InitToolBar(&pictures);
+    EXPECT_EQ(list.actions()[0]->text(), QStringLiteral("Find"));
+    EXPECT_EQ(list.actions()[1]->text(), QStringLiteral("Child"));
+    EXPECT_EQ(pictures.actions()[0]->text(), QStringLiteral("View"));
+}
+
 TEST_F(CaptionTest, ShippedEnglishCaptionsDressTheSkinsWindow) {
     QFile rows(QStringLiteral(LANXU_SOURCE_DIR "/data/lan/09-captions-en.rows.sql"));
     ASSERT_TRUE(rows.open(QIODevice::ReadOnly));

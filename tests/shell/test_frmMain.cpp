@@ -1,4 +1,5 @@
 #include <QDialog>
+#include <QScopeGuard>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -599,6 +600,31 @@ TEST_F(MainWindowTest, ExitAsksThenLogsAndSavesTheToolbar) {
     EXPECT_EQ(ini.ReadString("ToolBar", "ToolBar9"), QStringLiteral("1075|0_0{导出"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(MainForm(), nullptr);
+}
+
+// A run in the second language stores none of its words: the layout keeps the captions the file held (or
+// the buttons' own), so switching the language off finds them as they were.
+TEST_F(MainWindowTest, TheSecondLanguageLeavesTheToolbarCaptionsStoredAsTheyWere) {
+    Start();
+    IniFile().WriteString("ToolBar", "ToolBarCount", "1");
+    IniFile().WriteString("ToolBar", "ToolBar1", "1075|0_1{导出数据");
+    LanMul = 1;
+    LanKind = 1;
+    const auto off = qScopeGuard([] { LanMul = LanKind = 0; });
+    CommandBar* tb = main->CmdBars->Item(2);
+    tb->FindControl(1136)->SetCaption(QStringLiteral("Edit"));
+    tb->FindControl(1075)->SetCaption(QStringLiteral("Export"));
+    MsgBoxSeam::Script({"OK"});
+    EXPECT_TRUE(main->close());
+    main = nullptr;
+    clsIniFile ini;
+    ini.SpecifyIni(home.File(QStringLiteral("SysInfo.ini")));
+    QStringList stored;
+    for (int i = 1; i <= ini.ReadString("ToolBar", "ToolBarCount").toInt(); ++i) stored << ini.ReadString("ToolBar", "ToolBar" + QString::number(i));
+    EXPECT_TRUE(stored.contains(QStringLiteral("1136|1_1{资产变更"))) << stored.join(u' ').toStdString();
+    EXPECT_TRUE(stored.filter(QStringLiteral("1075|")).value(0).endsWith(QStringLiteral("{导出数据"))) << stored.join(u' ').toStdString();
+    EXPECT_TRUE(stored.filter(QStringLiteral("Edit")).isEmpty());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TEST_F(MainWindowTest, SavedToolbarLayoutComesBackOnlyWhenAsked) {

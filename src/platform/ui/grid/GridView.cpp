@@ -734,6 +734,11 @@ void GridView::mousePressEvent(QMouseEvent* e) {
     if (cancel) return;
     if (e->button() != Qt::LeftButton) return QAbstractScrollArea::mousePressEvent(e);
     if ((resizeCol_ = resizeColAt(e->pos())) >= 0) {
+        emit BeforeUserResize(-1, resizeCol_, cancel);
+        if (cancel) {
+            resizeCol_ = -1;
+            return;
+        }
         resizeStartX_ = e->pos().x();
         resizeStartW_ = model_->ColWidth(resizeCol_);
         return;

@@ -63,6 +63,8 @@ signals:
     // A scroll by the user (wheel, a press on a scroll bar) before it moves the rows; cancel set: nothing
     // moves and a press leaves the focus where it was.
     void BeforeScroll(bool& cancel);
+    // A press on a column's border that would start resizing it (row -1); cancel set: the width stays.
+    void BeforeUserResize(int row, int col, bool& cancel);
 
 private slots:
     void onChanged();
