@@ -868,7 +868,9 @@ TEST_P(DeprRunTest, AnImportedCardSpreadsWhatIsLeftOverWhatIsLeftOfItsLife) {
     for (long k = 2027 * 12 + 8; k <= 2029 * 12 + 1; ++k) {
         const ZJRunResult r = Run(k / 12, k % 12 + 1, cond);
         ASSERT_TRUE(r.ok) << k;
-        if (k > 2027 * 12 + 7) EXPECT_TRUE(r.spreadAssets.isEmpty()) << k;
+        if (k > 2027 * 12 + 7) {
+            EXPECT_TRUE(r.spreadAssets.isEmpty()) << k;
+        }
     }
     for (const auto& c : cards) {
         SCOPED_TRACE(c.code);

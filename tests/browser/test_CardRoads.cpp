@@ -135,8 +135,9 @@ TEST_P(CardRoadsTest, EveryRoadThatAddsOrChangesACardKeepsTheCardsRules) {
             road.apply(QString::fromLatin1(rule.field), QString::fromLatin1(rule.value));
             EXPECT_TRUE(Last().contains(QString::fromUtf8(rule.words))) << Last().toStdString();
             // A road that changes A01 names it where the card is not the window's own.
-            if (road.stored && QString::fromUtf8(road.name) == QStringLiteral("批量修改"))
+            if (road.stored && QString::fromUtf8(road.name) == QStringLiteral("批量修改")) {
                 EXPECT_TRUE(Last().startsWith(QStringLiteral("资产【A01 车床】"))) << Last().toStdString();
+            }
             EXPECT_EQ(Cards(), was);
             QStringList lines;
             ASSERT_TRUE(ReconcileAssetFigures(lines));

@@ -308,10 +308,12 @@ TEST_P(FindOrderTest, TheWindowOpensUsableInEitherLanguage) {
             OpenFinder(msgId);
             QApplication::processEvents();
             EXPECT_GE(f->elcProp->width(), f->tbrPropEx->sizeHint().width());
-            for (QAction* a : f->tbrPropEx->actions())
-                if (a->isVisible() && !a->isSeparator())
+            for (QAction* a : f->tbrPropEx->actions()) {
+                if (a->isVisible() && !a->isSeparator()) {
                     EXPECT_TRUE(f->tbrPropEx->widgetForAction(a) && f->tbrPropEx->widgetForAction(a)->isVisible())
                         << a->text().toStdString();
+                }
+            }
             if (msgId == 0) {
                 EXPECT_EQ(f->windowTitle(), QString::fromUtf8(lan.title));
                 EXPECT_EQ(f->cmdSql->text(), QString::fromUtf8(lan.set));
