@@ -952,13 +952,6 @@ void ImpRecords::run(bool sub) {
             }
             if (again == 0) return;
         }
-        if (adding && tableRule.added && idAt >= 0) {
-            const auto [field, why] = tableRule.added(values[idAt].toLongLong());
-            if (!why.isEmpty()) {
-                badRow(r, field.isEmpty() ? QStringLiteral("记录") : captionOf(field, colOf(field)), why);
-                return;
-            }
-        }
         if (merged) {
             const auto [field, why] = merged();
             if (!why.isEmpty()) {

@@ -69,13 +69,10 @@ using ImpMergeCheck = std::function<std::function<std::pair<QString, QString>()>
 // written: for every row written, added (0) or merged (its ID), called before the write; what it gives is
 // called after the write with the row's ID and names the field and why the record may not stand.
 using ImpWrittenCheck = std::function<std::function<std::pair<QString, QString>(qint64 id)>(qint64 storedId)>;
-// added: for a row that adds a record, called with its ID after the write; names the field and why the record
-// may not be stored as written (empty: the row stands).
 struct ImpTableRule {
     QStringList computed;
     std::function<ImpRowCheck()> start;
     ImpMergeCheck merge;
-    std::function<std::pair<QString, QString>(qint64 id)> added;
     ImpWrittenCheck written;
 };
 // By lower-case table name.

@@ -121,6 +121,13 @@ void refreshShownRow(clsDbAdo& db, GridModel& grid, int row, const QString& tabl
     if (rs && !rs->Eof()) RefreshGridRowByRs(&grid, rs.get(), row);
 }
 
+// The yes/no form of a refusal: true when there is none, else false after telling it.
+bool allowedElseWarned(const QString& no) {
+    if (no.isEmpty()) return true;
+    Warn(no);
+    return false;
+}
+
 } // namespace
 
 QString EditObjectRefusal(long lMsgID, long lngID, const QString& strTable) {
@@ -157,10 +164,7 @@ QString EditObjectRefusal(long lMsgID, long lngID, const QString& strTable) {
 }
 
 bool IsCanEditObject(long lMsgID, long lngID, const QString& strTable) {
-    const QString no = EditObjectRefusal(lMsgID, lngID, strTable);
-    if (no.isEmpty()) return true;
-    Warn(no);
-    return false;
+    return allowedElseWarned(EditObjectRefusal(lMsgID, lngID, strTable));
 }
 
 QString RecordChangeRefusal(long lMsgID, long lngID, const QString& strTable, bool underFlow, const QString& maker) {
@@ -172,10 +176,7 @@ QString RecordChangeRefusal(long lMsgID, long lngID, const QString& strTable, bo
 }
 
 bool IsRecordChangeAllowed(long lMsgID, long lngID, const QString& strTable, bool underFlow, const QString& maker) {
-    const QString no = RecordChangeRefusal(lMsgID, lngID, strTable, underFlow, maker);
-    if (no.isEmpty()) return true;
-    Warn(no);
-    return false;
+    return allowedElseWarned(RecordChangeRefusal(lMsgID, lngID, strTable, underFlow, maker));
 }
 
 QString CardChangeRefusal(long lMsgID, long lngID) {
@@ -186,10 +187,7 @@ QString CardChangeRefusal(long lMsgID, long lngID) {
 }
 
 bool IsCardChangeAllowed(long lMsgID, long lngID) {
-    const QString no = CardChangeRefusal(lMsgID, lngID);
-    if (no.isEmpty()) return true;
-    Warn(no);
-    return false;
+    return allowedElseWarned(CardChangeRefusal(lMsgID, lngID));
 }
 
 bool KindIsAudited(long lngGridType) {

@@ -80,7 +80,13 @@ void RegisterStartupEntries() {
                                     return [no] { return std::pair{QString(), QString(no).replace(u'\r', u'\n')}; };
                                 return AssetCardMergeCheck(id);
                             },
-                            [](qint64 id) { return AssetCardAddedCheck(id); }, ImpWrittenCheck{}});
+                            // A row that adds a card: the card as written, by the rules of a new card.
+                            [](qint64 storedId) -> std::function<std::pair<QString, QString>(qint64)> {
+                                if (storedId > 0) return {};
+                                return [](qint64 id) {
+                                    return id > 0 ? AssetCardAddedCheck(id) : std::pair<QString, QString>{};
+                                };
+                            }});
     // A card number belongs to one member: an imported member whose card another holds is refused, naming it.
     ImpTableRules().insert(QStringLiteral("member"), {QStringList(), [] {
                                return ImpRowCheck([](QVariantHash& values, bool whole) -> std::pair<QString, QString> {
@@ -90,7 +96,7 @@ void RegisterStartupEntries() {
                                    return {QStringLiteral("CardNo"), why};
                                });
                            },
-                           ImpMergeCheck{}, {}, ImpWrittenCheck{}});
+                           ImpMergeCheck{}, ImpWrittenCheck{}});
     // An imported vendor, customer or member keeps its form's rules, and its vouchers follow a merged one.
     for (const char* table : {"Pub_Vender", "Pub_Customer", "Member"}) {
         const QString name = QString::fromLatin1(table);
