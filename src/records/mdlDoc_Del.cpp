@@ -42,17 +42,6 @@ bool IsPlainName(const QString& name) {
     return re.match(name).hasMatch();
 }
 
-// A table of the account set with the named columns; names from metadata are checked before they go
-// into a statement.
-bool TableHas(clsDbAdo& db, const QString& table, const QStringList& columns) {
-    if (!IsPlainName(table) || !db.IsHasTable(table)) return false;
-    RecordsetPtr rs = db.OpenRs(QStringLiteral("Select * From ") + table + QStringLiteral(" Where 1=0"));
-    if (!rs) return false;
-    for (const QString& c : columns)
-        if (!IsPlainName(c) || rs->FieldIndex(c) < 0) return false;
-    return true;
-}
-
 bool RunDel(clsDbAdo& db, const QString& sql, QString* err) {
     if (db.ExecSQL(sql, 600)) return true;
     if (err) *err = db.ErrText() + QStringLiteral(" [") + sql + u']';
@@ -89,7 +78,7 @@ bool DelAssetOwnRecords(clsDbAdo& db, long id, QString* err) {
                                        "Equip_MXCK", "Equip_MXYK", "EQUIP_RY",   "EQUIP_SG"};
     for (const char* table : kOwn) {
         const QString t = QString::fromLatin1(table);
-        if (!TableHas(db, t, {QStringLiteral("ObjID")})) continue;
+        if (!TableHasColumns(db, t, {QStringLiteral("ObjID")})) continue;
         if (!RunDel(db, QStringLiteral("Delete From ") + t + QStringLiteral(" Where ObjID=") + QString::number(id), err))
             return false;
     }
@@ -243,7 +232,7 @@ bool DelObjectRelations(long lngGridType, const QString& strTable, long lngID, Q
             const QString rel = t.trimmed();
             QStringList cols{key};
             if (!key2.isEmpty()) cols << key2;
-            if (!TableHas(*db, rel, cols)) {
+            if (!TableHasColumns(*db, rel, cols)) {
                 WriteErrLog(kDelWho, QStringLiteral("DelObjectRelations"), strTable,
                             QStringLiteral("关联规则无效: ") + rel + u'.' + cols.join(u','));
                 continue;
@@ -265,8 +254,8 @@ bool DelDetailByBillCode(const clsProp& prop, long lngID, QString* err) {
     clsDbAdo* db = gDbData.get();
     if (!db) return false;
     const QString lines = GetDetailTableName(prop.OrderType);
-    if (lines.isEmpty() || !TableHas(*db, prop.TableName, {QStringLiteral("ObjID"), QStringLiteral("Code")}) ||
-        !TableHas(*db, lines, {QStringLiteral("BillCode")}))
+    if (lines.isEmpty() || !TableHasColumns(*db, prop.TableName, {QStringLiteral("ObjID"), QStringLiteral("Code")}) ||
+        !TableHasColumns(*db, lines, {QStringLiteral("BillCode")}))
         return true;
     RecordsetPtr rs = db->OpenRs(QStringLiteral("Select * From ") + prop.TableName + QStringLiteral(" Where ObjID=") +
                                  QString::number(lngID));
@@ -275,7 +264,7 @@ bool DelDetailByBillCode(const clsProp& prop, long lngID, QString* err) {
         return false;
     }
     // One line table serves several voucher types: only this voucher's lines go.
-    const bool typed = TableHas(*db, lines, {QStringLiteral("OrderType")});
+    const bool typed = TableHasColumns(*db, lines, {QStringLiteral("OrderType")});
     for (; !rs->Eof(); rs->MoveNext()) {
         QString sql = QStringLiteral("Delete From ") + lines + QStringLiteral(" Where BillCode =") +
                       SqlQuote(CStr(rs->Fields(QStringLiteral("Code"))));
@@ -356,16 +345,16 @@ void ObjectDel(long lngGridType, long lMsgID, GridModel* grid, const QString& st
             const clsProp& prop = props->at(p);
             ok = DelDetailByBillCode(prop, id, &why);
             if (ok && prop.TableName.compare(strTable, Qt::CaseInsensitive) != 0 &&
-                TableHas(*db, prop.TableName, {QStringLiteral("ObjID")}))
+                TableHasColumns(*db, prop.TableName, {QStringLiteral("ObjID")}))
                 ok = RunDel(*db, QStringLiteral("Delete From ") + prop.TableName + QStringLiteral(" Where ObjID =") + sid,
                             &why);
         }
         if (ok && !strSubTable.isEmpty()) {
-            if (hasCode && TableHas(*db, strSubTable, {QStringLiteral("BillCode")}))
+            if (hasCode && TableHasColumns(*db, strSubTable, {QStringLiteral("BillCode")}))
                 ok = RunDel(*db, QStringLiteral("Delete From ") + strSubTable + QStringLiteral(" Where BillCode =") +
                                      SqlQuote(code),
                             &why);
-            if (ok && TableHas(*db, strSubTable, {QStringLiteral("PID")}))
+            if (ok && TableHasColumns(*db, strSubTable, {QStringLiteral("PID")}))
                 ok = RunDel(*db, QStringLiteral("Delete From ") + strSubTable + QStringLiteral(" Where PID =") + sid, &why);
         }
     }
@@ -438,7 +427,7 @@ bool ReconcileRecordTabRows(QStringList& lines) {
     QSet<QString> seen;
     for (; !softs->Eof(); softs->MoveNext()) {
         const QString main = CStr(softs->Fields(1)).trimmed();
-        if (seen.contains(main.toLower()) || !TableHas(*db, main, {QStringLiteral("ID")})) continue;
+        if (seen.contains(main.toLower()) || !TableHasColumns(*db, main, {QStringLiteral("ID")})) continue;
         seen << main.toLower();
         // A scrapped asset leaves the register with its scrap row kept: its rows still have their card.
         QString exists = QStringLiteral("Exists (Select 1 From ") + main + QStringLiteral(" M Where M.ID=T.%1)");

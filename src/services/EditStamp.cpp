@@ -116,16 +116,16 @@ bool HoldStoredRow(clsDbAdo& db, const QString& table, long id) {
     return db.OpenRsParams(QStringLiteral("Select ID From ") + table + QStringLiteral(" Where ID=? For Update"), {qint32(id)}) != nullptr;
 }
 
-bool StampStoredRow(clsDbAdo& db, const QString& table, long id) {
-    if (id == 0 || table.isEmpty()) return true;
-    return db.ExecSQLParams(QStringLiteral("Delete From Sys_EditStamp Where TblName=? And RowID=?"), {table, qint32(id)}) &&
-           db.ExecSQLParams(QStringLiteral("Insert Into Sys_EditStamp (TblName, RowID, EditMan, EditTime) Values (?, ?, ?, ?)"),
-                            {table, qint32(id), UserName, Now().toString(kTimeFormat)});
-}
-
 bool UnstampStoredRow(clsDbAdo& db, const QString& table, long id) {
     if (id == 0 || table.isEmpty()) return true;
     return db.ExecSQLParams(QStringLiteral("Delete From Sys_EditStamp Where TblName=? And RowID=?"), {table, qint32(id)});
+}
+
+bool StampStoredRow(clsDbAdo& db, const QString& table, long id) {
+    if (id == 0 || table.isEmpty()) return true;
+    return UnstampStoredRow(db, table, id) &&
+           db.ExecSQLParams(QStringLiteral("Insert Into Sys_EditStamp (TblName, RowID, EditMan, EditTime) Values (?, ?, ?, ?)"),
+                            {table, qint32(id), UserName, Now().toString(kTimeFormat)});
 }
 
 QString ChangedSinceReadQuestion(const QString& changed) {

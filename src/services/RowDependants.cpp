@@ -10,12 +10,7 @@
 
 namespace {
 
-// A table of the account set with the column; names from metadata are checked before they reach a statement.
-bool hasColumn(clsDbAdo& db, const QString& table, const QString& column) {
-    if (!IsPlainIdent(table) || !IsPlainIdent(column) || !db.IsHasTable(table)) return false;
-    const RecordsetPtr rs = db.OpenRs(QStringLiteral("Select * From ") + table + QStringLiteral(" Where 1=0"));
-    return rs && rs->FieldIndex(column) >= 0;
-}
+bool hasColumn(clsDbAdo& db, const QString& table, const QString& column) { return TableHasColumns(db, table, {column}); }
 
 bool same(const QString& a, const char* b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
 
@@ -23,6 +18,15 @@ bool same(const QString& a, const char* b) { return a.compare(QLatin1String(b), 
 const char* const kPictureTables[] = {"Equip_Pic", "Pub_CJImg", "JXC_OrderFJ", "JXC_IOCKFJ", "JXC_SFBFJ"};
 
 } // namespace
+
+bool TableHasColumns(clsDbAdo& db, const QString& table, const QStringList& columns) {
+    if (!IsPlainIdent(table) || !db.IsHasTable(table)) return false;
+    const RecordsetPtr rs = db.OpenRs(QStringLiteral("Select * From ") + table + QStringLiteral(" Where 1=0"));
+    if (!rs) return false;
+    for (const QString& c : columns)
+        if (!IsPlainIdent(c) || rs->FieldIndex(c) < 0) return false;
+    return true;
+}
 
 QList<DependantRows> RowDependants(clsDbAdo& db, const QString& table) {
     QList<DependantRows> out;

@@ -7,6 +7,10 @@
 
 class clsDbAdo;
 
+// A table of the account set with every one of columns; names from metadata are checked before they go into a
+// statement.
+bool TableHasColumns(clsDbAdo& db, const QString& table, const QStringList& columns);
+
 struct DependantRows {
     QString table;  // the table whose rows name the parent
     QString column; // the column that holds the parent's ID
